@@ -1,0 +1,35 @@
+# The two commands of the README, and a few conveniences around them.
+#   make run    install what is needed, build, and start the server on port 8888
+#   make test   install what is needed, build, and run the whole test suite
+BUILD_DIR ?= build
+HOME_DIR  ?= $(CURDIR)/run-home
+PORT      ?= 8888
+JOBS      ?= $(shell nproc)
+
+.PHONY: all deps build run test unit-tests bench clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: deps build
+	mkdir -p $(HOME_DIR)
+	$(BUILD_DIR)/quorval --home $(HOME_DIR) --port $(PORT)
+
+unit-tests: build
+	scripts/run-tests $(BUILD_DIR)
+
+test: deps unit-tests
+
+bench: deps build
+	$(BUILD_DIR)/bench/quorval_bench
+
+clean:
+	rm -rf $(BUILD_DIR)
