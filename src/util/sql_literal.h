@@ -2,6 +2,8 @@
 // statement in the system uses (DATE '2008-03-07', TIME '07:30:00', True/False, quoted
 // texts with quotes doubled); a database backend derives from SqlLiteralDialect to
 // render the same values in its own form, so statements keep their shape on every backend.
+// A literal carries no spaces around it: "StartDate>=" + date(d) is already valid SQL,
+// and callers add the spacing their statement needs.
 #pragma once
 
 #include <string>
