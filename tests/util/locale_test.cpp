@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "util/posix_locale.h"
 
 namespace util {
@@ -278,6 +282,28 @@ TEST(PosixLocale, PlainAndUnknownLocalesGiveEnglishUnitedStates) {
     EXPECT_EQ(LocaleSettings::fromProcessLocale(), LocaleSettings::englishUnitedStates()) << name;
   }
   EXPECT_EQ(readPosixLocale("xx_NOWHERE.bogus", LC_TIME_MASK), std::nullopt);
+}
+
+// Compiles a German locale into a temporary folder (LOCPATH) when the system can.
+TEST(PosixLocale, ReadsAnInstalledLocale) {
+  if (!std::filesystem::exists("/usr/bin/localedef") || !std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
+    GTEST_SKIP() << "localedef or the de_DE locale source is not installed";
+  }
+  testing_support::TempDir dir;
+  const std::string command =
+      "/usr/bin/localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef could not build de_DE";
+  ScopedEnv path("LOCPATH", dir.path().c_str());
+  ScopedEnv all("LC_ALL", "");
+  ScopedEnv time("LC_TIME", "de_DE.UTF-8");
+  ScopedEnv lang("LANG", "C");
+  const LocaleSettings de = LocaleSettings::fromProcessLocale();
+  EXPECT_EQ(de.shortDateFormat, "dd/mm/yyyy");
+  EXPECT_EQ(de.dateSeparator, '.');
+  EXPECT_TRUE(de.twentyFourHourClock);
+  EXPECT_EQ(de.decimalSeparator, '.');  // LC_NUMERIC falls back to LANG=C
+  ScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
+  EXPECT_EQ(LocaleSettings::fromProcessLocale().decimalSeparator, ',');
 }
 
 }  // namespace
