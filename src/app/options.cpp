@@ -1,0 +1,79 @@
+// Parsing of the server program's command line.
+#include "app/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+int parsePort(std::string_view text) {
+  int port = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+    throw OptionError("--port needs a number from 0 to 65535, not '" + std::string(text) + "'");
+  }
+  return port;
+}
+
+}  // namespace
+
+ProgramOptions parseOptions(int argc, const char* const* argv) {
+  ProgramOptions options;
+  bool frontEndGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    std::optional<std::string_view> inlineValue;
+    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+      inlineValue = argument.substr(equals + 1);
+      argument = argument.substr(0, equals);
+    }
+    const auto value = [&]() -> std::string {
+      if (inlineValue) return std::string(*inlineValue);
+      if (i + 1 >= argc) throw OptionError(std::string(argument) + " needs a value");
+      return argv[++i];
+    };
+    const auto flag = [&] {
+      if (inlineValue) throw OptionError(std::string(argument) + " takes no value");
+    };
+    const auto frontEnd = [&](FrontEnd chosen) {
+      flag();
+      if (frontEndGiven && options.frontEnd != chosen) throw OptionError("--window and --console exclude each other");
+      options.frontEnd = chosen;
+      frontEndGiven = true;
+    };
+
+    if (argument == "--help" || argument == "-h") {
+      flag();
+      options.help = true;
+    } else if (argument == "--home") {
+      const std::string home = value();
+      if (home.empty()) throw OptionError("--home needs a folder");
+      options.home = home;
+    } else if (argument == "--port") {
+      options.port = parsePort(value());
+    } else if (argument == "--database") {
+      options.databaseUrl = value();
+    } else if (argument == "--window") {
+      frontEnd(FrontEnd::kWindow);
+    } else if (argument == "--console") {
+      frontEnd(FrontEnd::kConsole);
+    } else {
+      throw OptionError("unknown argument '" + std::string(argv[i]) + "'");
+    }
+  }
+  return options;
+}
+
+std::string usageText() {
+  return "usage: quorval [--home DIR] [--port N] [--database URL] [--window | --console]\n"
+         "  --home DIR        the program folder holding Data/ and Files/ (default: the current folder)\n"
+         "  --port N          the HTTP port (default: port.ini in the program folder, else 8888)\n"
+         "  --database URL    a postgresql:// database instead of the one in Data/ or in the settings\n"
+         "  --window          show the server window\n"
+         "  --console         run in the console (log to standard output)\n"
+         "  --help            show this list\n";
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The command line of the server program.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+// How the server shows itself: a desktop window, a console, or whichever fits.
+enum class FrontEnd { kAutomatic, kWindow, kConsole };
+
+struct ProgramOptions {
+  std::filesystem::path home = ".";  // the program folder: Data/ and Files/ live in it
+  std::optional<int> port;           // unset: the configured or default port
+  std::string databaseUrl;           // empty: as the settings file says
+  FrontEnd frontEnd = FrontEnd::kAutomatic;
+  bool help = false;
+};
+
+// A command line that cannot be understood; the message says which argument and why.
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads `--home DIR`, `--port N` (0..65535), `--database URL`, `--window`, `--console`
+// and `--help`; each option with a value also as `--option=value`. Throws OptionError.
+ProgramOptions parseOptions(int argc, const char* const* argv);
+
+// The option list shown by --help and after a bad command line.
+std::string usageText();
+
+}  // namespace app
