@@ -1,0 +1,34 @@
+// Label rendering.
+#include "web/controls/label.h"
+
+#include "web/html.h"
+
+namespace web {
+
+Label::Label(const ControlInit& init, std::string caption) : BasicControl(init), caption_(std::move(caption)) {}
+
+Label& Label::setCaption(std::string caption) {
+  if (caption != caption_) {
+    caption_ = std::move(caption);
+    changed();
+  }
+  return *this;
+}
+
+Label& Label::setFor(const Control& control) {
+  for_ = control.name();
+  changed();
+  return *this;
+}
+
+void Label::renderVisible(Html& html) const {
+  if (for_.empty()) {
+    html.open("span");
+  } else {
+    html.open("label").attr("for", for_);
+  }
+  writeCommonAttributes(html, "q-label");
+  html.text(caption_).close();
+}
+
+}  // namespace web

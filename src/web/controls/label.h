@@ -1,0 +1,26 @@
+// Label: a line of text, optionally the caption of an input control.
+#pragma once
+
+#include <string>
+
+#include "web/control.h"
+
+namespace web {
+
+class Label final : public BasicControl<Label> {
+ public:
+  explicit Label(const ControlInit& init, std::string caption = "");
+
+  const std::string& caption() const { return caption_; }
+  Label& setCaption(std::string caption);
+  // Makes the label the caption of `control` (clicking it focuses the control).
+  Label& setFor(const Control& control);
+  Label& onClick(std::function<void()> handler) { return on("click", std::move(handler)); }
+
+ private:
+  void renderVisible(Html& html) const override;
+  std::string caption_;
+  std::string for_;
+};
+
+}  // namespace web

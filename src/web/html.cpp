@@ -1,0 +1,104 @@
+// The escaping HTML writer.
+#include "web/html.h"
+
+#include <stdexcept>
+
+namespace web {
+namespace {
+
+bool isVoidElement(std::string_view tag) {
+  static constexpr std::string_view kVoid[] = {"area", "base", "br",   "col",   "embed", "hr",    "img",
+                                                 "input", "link", "meta", "source", "track", "wbr"};
+  for (auto v : kVoid) {
+    if (v == tag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string escapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+Html& Html::open(Name tag) {
+  endStartTag();
+  out_ += '<';
+  out_ += tag.view();
+  open_.push_back(tag.view());
+  inStartTag_ = true;
+  return *this;
+}
+
+Html& Html::attr(Name name, std::string_view value) {
+  if (!inStartTag_) throw std::logic_error("html: attribute '" + std::string(name.view()) + "' after content");
+  out_ += ' ';
+  out_ += name.view();
+  out_ += "=\"";
+  out_ += escapeHtml(value);
+  out_ += '"';
+  return *this;
+}
+
+Html& Html::flag(Name name, bool on) {
+  if (!inStartTag_) throw std::logic_error("html: attribute '" + std::string(name.view()) + "' after content");
+  if (on) {
+    out_ += ' ';
+    out_ += name.view();
+  }
+  return *this;
+}
+
+Html& Html::text(std::string_view text) {
+  endStartTag();
+  out_ += escapeHtml(text);
+  return *this;
+}
+
+Html& Html::close() {
+  if (open_.empty()) throw std::logic_error("html: close without an open element");
+  endStartTag();
+  const std::string_view tag = open_.back();
+  open_.pop_back();
+  if (!isVoidElement(tag)) {
+    out_ += "</";
+    out_ += tag;
+    out_ += '>';
+  }
+  return *this;
+}
+
+Html& Html::raw(const TrustedHtml& markup) {
+  endStartTag();
+  out_ += markup.str();
+  return *this;
+}
+
+TrustedHtml Html::take() {
+  if (!open_.empty()) throw std::logic_error("html: <" + std::string(open_.back()) + "> left open");
+  endStartTag();
+  TrustedHtml result(std::move(out_));
+  out_.clear();
+  return result;
+}
+
+void Html::endStartTag() {
+  if (inStartTag_) {
+    out_ += '>';
+    inStartTag_ = false;
+  }
+}
+
+}  // namespace web

@@ -1,0 +1,283 @@
+// Routing of one request: the page, events, served files, the runtime and session files.
+#include "web/request_handler.h"
+
+#include <Poco/DateTimeFormat.h>
+#include <Poco/DateTimeParser.h>
+#include <Poco/File.h>
+#include <Poco/Net/HTTPCookie.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerResponse.h>
+#include <Poco/Net/NameValueCollection.h>
+
+#include <istream>
+#include <mutex>
+
+#include "web/random_token.h"
+#include "web/runtime_assets.h"
+#include "web/static_files.h"
+
+namespace web {
+namespace {
+
+using Poco::Net::HTTPRequest;
+using Poco::Net::HTTPResponse;
+using Poco::Net::HTTPServerRequest;
+using Poco::Net::HTTPServerResponse;
+
+constexpr const char* kCookieName = "QSID";
+constexpr const char* kCsrfHeader = "X-CSRF-Token";
+constexpr const char* kPagePolicy =
+    "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self'; "
+    "frame-ancestors 'none'; base-uri 'none'; form-action 'self'";
+
+// Holds one of the host's work slots while a request is handled.
+class WorkSlot {
+ public:
+  explicit WorkSlot(std::counting_semaphore<>& work) : work_(work) { work_.acquire(); }
+  ~WorkSlot() { work_.release(); }
+  WorkSlot(const WorkSlot&) = delete;
+  WorkSlot& operator=(const WorkSlot&) = delete;
+
+ private:
+  std::counting_semaphore<>& work_;
+};
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+class RequestHandler final : public Poco::Net::HTTPRequestHandler {
+ public:
+  explicit RequestHandler(const HostContext& context) : context_(context) {}
+
+  void handleRequest(HTTPServerRequest& request, HTTPServerResponse& response) override {
+    const std::string& uri = request.getURI();
+    const std::string path = uri.substr(0, uri.find('?'));
+    int status = 500;
+    try {
+      status = route(request, response, path);
+    } catch (const std::exception& e) {
+      log("error serving " + loggable(path) + ": " + e.what());
+      if (!response.sent()) status = sendText(response, 500, "The server could not answer this request.");
+    }
+    if (context_.logRequests) log(request.getMethod() + " " + loggable(path) + " " + std::to_string(status));
+  }
+
+ private:
+  int route(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& path) {
+    const std::string& method = request.getMethod();
+    const bool read = method == HTTPRequest::HTTP_GET || method == HTTPRequest::HTTP_HEAD;
+    if (path == "/") return read ? servePage(request, response) : sendText(response, 405, "Method not allowed.");
+    if (path == "/event") {
+      return method == HTTPRequest::HTTP_POST ? serveEvent(request, response)
+                                              : sendText(response, 405, "Method not allowed.");
+    }
+    const bool known = startsWith(path, "/Files/") || startsWith(path, "/runtime/") ||
+                       startsWith(path, kSessionFilesPrefix);
+    if (!known) return sendText(response, 404, "Not found.");
+    if (!read) return sendText(response, 405, "Method not allowed.");
+    WorkSlot slot(*context_.work);
+    if (startsWith(path, "/Files/")) return serveFile(request, response, path.substr(7));
+    if (startsWith(path, "/runtime/")) return serveRuntime(response, path);
+    return serveSessionFile(request, response, path.substr(kSessionFilesPrefix.size()));
+  }
+
+  int servePage(HTTPServerRequest& request, HTTPServerResponse& response) {
+    std::shared_ptr<Session> session = findSession(request);
+    bool fresh = false;
+    std::string document;
+    bool ended = false;
+    for (;;) {
+      if (!session) {
+        try {
+          session = context_.registry->create();
+        } catch (const std::exception& e) {
+          log(std::string("could not start a session: ") + e.what());
+          return sendText(response, 500, std::string("Could not start a session: ") + e.what());
+        }
+        fresh = true;
+      }
+      std::unique_lock lock(session->mutex());
+      if (session->ended()) {
+        // Ended between finding and locking it: start afresh, never reuse it.
+        lock.unlock();
+        session.reset();
+        continue;
+      }
+      session->touch(context_.registry->now());
+      {
+        WorkSlot slot(*context_.work);
+        document = session->renderDocument();
+      }
+      session->touch(context_.registry->now());
+      ended = session->ended();
+      break;
+    }
+    if (ended) context_.registry->end(session, "closed");
+    if (fresh) {
+      Poco::Net::HTTPCookie cookie(kCookieName, session->id());
+      cookie.setPath("/");
+      cookie.setHttpOnly(true);
+      cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
+      response.addCookie(cookie);
+    }
+    response.set("Cache-Control", "no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "same-origin");
+    response.set("Content-Security-Policy", kPagePolicy);
+    response.setContentType("text/html; charset=utf-8");
+    return sendBody(request, response, 200, document);
+  }
+
+  int serveEvent(HTTPServerRequest& request, HTTPServerResponse& response) {
+    std::string body;
+    const bool tooLarge =
+        (request.hasContentLength() && request.getContentLength64() > static_cast<Poco::Int64>(context_.maxBodyBytes)) ||
+        !readBody(request, body);
+    if (tooLarge) {
+      // The rest of the body is not read, so the connection cannot carry another request.
+      response.setKeepAlive(false);
+      return sendJson(response, 413, {{"error", "The request is too large."}});
+    }
+
+    std::shared_ptr<Session> session = findSession(request);
+    // An unknown or ended session: the browser reloads and gets a fresh one at the first page.
+    if (!session) return sendJson(response, 200, {{"reload", true}});
+    if (!sameSecret(request.get(kCsrfHeader, ""), session->csrfToken())) {
+      log("event refused: missing or wrong CSRF token");
+      return sendJson(response, 403, {{"error", "The request was refused: missing or wrong page token."}});
+    }
+    nlohmann::json event = nlohmann::json::parse(body, nullptr, false);
+    if (event.is_discarded() || !event.is_object()) {
+      return sendJson(response, 400, {{"error", "The request is not a valid event."}});
+    }
+
+    nlohmann::json answer;
+    bool ended = false;
+    {
+      std::unique_lock lock(session->mutex());
+      if (session->ended()) return sendJson(response, 200, {{"reload", true}});
+      session->touch(context_.registry->now());
+      {
+        WorkSlot slot(*context_.work);
+        answer = session->handleEvent(event);
+      }
+      session->touch(context_.registry->now());
+      ended = session->ended();
+    }
+    if (ended) context_.registry->end(session, "closed");
+    return sendJson(response, 200, answer);
+  }
+
+  int serveFile(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& encoded) {
+    const auto file = resolveServedFile(context_.filesRoot, encoded);
+    if (!file) return sendText(response, 404, "Not found.");
+    const Poco::Timestamp modified = Poco::File(file->string()).getLastModified();
+    if (request.has("If-Modified-Since")) {
+      Poco::DateTime since;
+      int zone = 0;
+      if (Poco::DateTimeParser::tryParse(Poco::DateTimeFormat::HTTP_FORMAT, request.get("If-Modified-Since"), since,
+                                         zone) &&
+          modified.epochTime() <= since.timestamp().epochTime()) {
+        response.setStatusAndReason(HTTPResponse::HTTP_NOT_MODIFIED);
+        response.send();
+        return 304;
+      }
+    }
+    // Files may change while the server runs, so browsers keep them for two hours only.
+    response.set("Cache-Control", "public, max-age=7200");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.sendFile(file->string(), std::string(contentTypeFor(*file)));
+    return 200;
+  }
+
+  int serveRuntime(HTTPServerResponse& response, const std::string& path) {
+    const RuntimeAsset* asset = findRuntimeAsset(path);
+    if (asset == nullptr) return sendText(response, 404, "Not found.");
+    // The page links the runtime with its content hash, so a changed runtime has a new address.
+    response.set("Cache-Control", "public, max-age=31536000, immutable");
+    response.set("X-Content-Type-Options", "nosniff");
+    response.setContentType(std::string(asset->contentType));
+    response.sendBuffer(asset->body.data(), asset->body.size());
+    return 200;
+  }
+
+  int serveSessionFile(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& rest) {
+    const std::string token = rest.substr(0, rest.find('/'));
+    std::shared_ptr<Session> session = findSession(request);
+    if (!session) return sendText(response, 404, "Not found.");
+    const auto file = session->files().find(token);
+    if (!file) return sendText(response, 404, "Not found.");
+    response.set("Cache-Control", "private, no-store");
+    response.set("X-Content-Type-Options", "nosniff");
+    if (!file->path.empty()) {
+      response.sendFile(file->path.string(), file->contentType);
+    } else {
+      response.setContentType(file->contentType);
+      response.sendBuffer(file->bytes.data(), file->bytes.size());
+    }
+    return 200;
+  }
+
+  std::shared_ptr<Session> findSession(const HTTPServerRequest& request) const {
+    Poco::Net::NameValueCollection cookies;
+    request.getCookies(cookies);
+    const std::string id = cookies.get(kCookieName, "");
+    return id.empty() ? nullptr : context_.registry->find(id);
+  }
+
+  bool readBody(HTTPServerRequest& request, std::string& body) const {
+    std::istream& in = request.stream();
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      body.append(buffer, static_cast<std::size_t>(in.gcount()));
+      if (body.size() > context_.maxBodyBytes) return false;
+    }
+    return true;
+  }
+
+  static int sendBody(HTTPServerRequest& request, HTTPServerResponse& response, int status, const std::string& body) {
+    response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(status));
+    response.setContentLength64(static_cast<Poco::Int64>(body.size()));
+    if (request.getMethod() == HTTPRequest::HTTP_HEAD) {
+      response.send();
+    } else {
+      response.sendBuffer(body.data(), body.size());
+    }
+    return status;
+  }
+
+  static int sendText(HTTPServerResponse& response, int status, const std::string& text) {
+    response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(status));
+    response.setContentType("text/plain; charset=utf-8");
+    response.set("Cache-Control", "no-store");
+    response.sendBuffer(text.data(), text.size());
+    return status;
+  }
+
+  static int sendJson(HTTPServerResponse& response, int status, const nlohmann::json& json) {
+    const std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(status));
+    response.setContentType("application/json; charset=utf-8");
+    response.set("Cache-Control", "no-store");
+    response.sendBuffer(text.data(), text.size());
+    return status;
+  }
+
+  // Addresses of session files hold a secret; the log shows only their kind.
+  static std::string loggable(const std::string& path) {
+    return startsWith(path, kSessionFilesPrefix) ? std::string(kSessionFilesPrefix) + "..." : path;
+  }
+
+  void log(const std::string& line) const {
+    if (context_.log) context_.log(line);
+  }
+
+  const HostContext& context_;
+};
+
+}  // namespace
+
+Poco::Net::HTTPRequestHandler* RequestHandlerFactory::createRequestHandler(const HTTPServerRequest&) {
+  return new RequestHandler(context_);
+}
+
+}  // namespace web

@@ -1,0 +1,162 @@
+// web::Session: one browser's session. Holds the current page (exactly one), the application's
+// per-session object, the files published to this browser, and runs the request cycle
+// (full page render, browser events) independent of HTTP. Not thread-safe: callers hold mutex().
+#pragma once
+
+#include <atomic>
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "web/page.h"
+#include "web/session_files.h"
+
+namespace web {
+
+class Session;
+
+// Base of the application's per-session object. Made by the factory given to the Host when a
+// session starts; destroyed (its destructor is the session's end code) when the session ends.
+class SessionState {
+ public:
+  explicit SessionState(Session& session) : session_(session) {}
+  virtual ~SessionState() = default;
+  SessionState(const SessionState&) = delete;
+  SessionState& operator=(const SessionState&) = delete;
+  Session& session() const { return session_; }
+
+ private:
+  Session& session_;
+};
+
+class Session {
+ public:
+  using StateFactory = std::function<std::unique_ptr<SessionState>(Session&)>;
+
+  // id: the cookie value (never log it); csrfToken: what every event must carry.
+  Session(std::string id, std::string csrfToken);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string& id() const { return id_; }
+  const std::string& csrfToken() const { return csrfToken_; }
+
+  // Makes the application's per-session object (once, when the session starts).
+  void createState(const StateFactory& factory);
+  // The per-session object as T; throws std::logic_error when there is none or it is no T.
+  template <class T>
+  T& state() const {
+    auto* typed = dynamic_cast<T*>(state_.get());
+    if (typed == nullptr) throw std::logic_error("the session holds no state of the requested type");
+    return *typed;
+  }
+
+  // Makes page T for this session, runs its onCreate and makes it the current page; the page
+  // shown before is released at the end of the request. T's constructor takes the session or
+  // the application's per-session object (any SessionState subclass), then `args`.
+  // When onCreate throws, the current page stays and the exception propagates.
+  template <class T, class... Args>
+  T& show(Args&&... args) {
+    static_assert(std::is_base_of_v<Page, T>, "show<T>: T must be a web::Page");
+    auto page = std::make_unique<T>(SessionRef(*this), std::forward<Args>(args)...);
+    T& result = *page;
+    install(std::move(page));
+    return result;
+  }
+  // The current page; nullptr before the first show.
+  Page* page() const { return page_.get(); }
+  // Increases whenever a full page is sent; events name the serial of the page they came from.
+  std::int64_t serial() const { return serial_; }
+
+  // Publishes bytes to this session only, at an unguessable address (returned as a URL path);
+  // the file goes away when the session ends. fileName is the last part of the address.
+  std::string publishFile(std::string bytes, std::string contentType, std::string fileName = "file");
+  // The same for a file on disk, which the session then owns and deletes when it ends.
+  std::string publishFile(const std::filesystem::path& file, std::string contentType);
+  SessionFiles& files() { return files_; }
+
+  // Ends the session after the current request; the browser shows closingText.
+  void end(std::string closingText);
+  bool ended() const { return ended_; }
+  // Releases the pages, the per-session object (running its end code) and the published files.
+  // Framework use; idempotent.
+  void finish();
+
+  // One request of a session at a time: the Host holds this while it serves one.
+  std::mutex& mutex() { return mutex_; }
+  // Milliseconds (on the Host's clock) of the last request; the Host's idle timeout reads it.
+  std::int64_t lastActive() const { return lastActive_.load(); }
+  void touch(std::int64_t millis) { lastActive_.store(millis); }
+
+  // The whole current page as an HTML document (GET /). Takes a new serial.
+  std::string renderDocument();
+  // Runs one browser event: {serial, control, event, args, values}. Answers
+  // {alerts, page, title, serial, updates, open, focus, confirm, redirect, close, reload, ignored}
+  // with only the members that apply.
+  nlohmann::json handleEvent(const nlohmann::json& event);
+
+  // Framework use by Page: the answers collected for the current response.
+  struct WindowToOpen {
+    std::string url, name, features;
+  };
+  struct Outbox {
+    std::vector<std::string> alerts;
+    std::vector<WindowToOpen> windows;
+    std::string focus;
+    std::optional<std::pair<long long, std::string>> confirm;
+    std::string redirect;
+  };
+  Outbox& outbox() { return outbox_; }
+
+ private:
+  // Converts to Session& or to the per-session object's own type for page constructors.
+  class SessionRef {
+   public:
+    explicit SessionRef(Session& session) : session_(session) {}
+    template <class S>
+      requires std::same_as<S, Session> || std::derived_from<S, SessionState>
+    operator S&() const {  // NOLINT: implicit by design
+      if constexpr (std::same_as<S, Session>) {
+        return session_;
+      } else {
+        return session_.state<S>();
+      }
+    }
+
+   private:
+    Session& session_;
+  };
+
+  void install(std::unique_ptr<Page> page);
+  nlohmann::json takeOutbox();
+  void releaseRetiredPages();
+
+  std::string id_;
+  std::string csrfToken_;
+  std::unique_ptr<SessionState> state_;
+  std::unique_ptr<Page> page_;
+  std::vector<std::unique_ptr<Page>> retired_;
+  std::int64_t serial_ = 0;
+  std::uint64_t showCount_ = 0;
+  bool pageReplaced_ = false;
+  bool ended_ = false;
+  std::string closingText_;
+  Outbox outbox_;
+  SessionFiles files_;
+  std::mutex mutex_;
+  std::atomic<std::int64_t> lastActive_{0};
+};
+
+}  // namespace web

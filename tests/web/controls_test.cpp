@@ -1,0 +1,167 @@
+// Control families: rendering of their properties and their built-in event behaviour.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "web/controls.h"
+#include "web/testing/page_driver.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using web::testing::PageDriver;
+
+class ControlsPage final : public web::Page {
+ public:
+  explicit ControlsPage(web::Session& session) : Page(session) {
+    auto& file = menu_.add("mnuFile", "&File");
+    file.add("mnuOpen", "&Open", "Ctrl+O").onClick([this] { log += "open;"; });
+    file.addSeparator();
+    file.add("mnuHiddenItem", "Hidden").setVisible(false).onClick([this] { log += "hidden;"; });
+    auto& view = menu_.add("mnuView", "&View");
+    view.add("mnuWeek", "&Week at a Glance", "Alt+W").setChecked(true);
+    view.add("mnuAmp", "Fish && &Chips");
+    auto& more = view.add("mnuMore", "&More");
+    more.add("mnuDeep", "&Deep").onClick([this] { log += "deep;"; });
+    view.setEnabled(false);
+
+    grid_.setColumns({"ID", "Name"});
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back({std::to_string(i), "row " + std::to_string(i)});
+    grid_.setRows(rows).setPageSize(3);
+    nav_.setButtonEnabled(web::NavigatorButton::kPost, false)
+        .setConfirmation(web::NavigatorButton::kDelete, "Are you sure you want to delete this record?");
+  }
+
+  web::MenuBar& menu_ = add<web::MenuBar>("MainMenu");
+  web::DataGrid& grid_ = add<web::DataGrid>("DBGrid1").onRowClick([this] { log += "row;"; });
+  web::DbNavigator& nav_ = add<web::DbNavigator>("DBNavigator1").onClick([this](web::NavigatorButton b) {
+    log += std::string(web::navigatorButtonName(b)) + ";";
+  });
+  web::TabControl& tabs_ = add<web::TabControl>("IWTabControl1");
+  web::TabSheet& detail_ = tabs_.addTab("tabDetail", "Detail");
+  web::TabSheet& bookings_ = tabs_.addTab("tabBookings", "Bookings");
+  web::Edit& edtOnSecondTab_ = bookings_.add<web::Edit>("edtOnSecondTab");
+  web::RadioGroup& rg_ = add<web::RadioGroup>("rgFrequency", std::vector<std::string>{"One Time", "Daily"});
+  web::ListBox& lbox_ = add<web::ListBox>("lboxRAAG", std::vector<std::string>{"A", "B", "C"});
+  web::CheckBox& chk_ = add<web::CheckBox>("chkSu", "Sunday");
+  web::RadioButton& r1_ = add<web::RadioButton>("RadioButton1", "freq", "Every weekday");
+  web::RadioButton& r2_ = add<web::RadioButton>("RadioButton2", "freq", "Every day");
+  web::Memo& memo_ = add<web::Memo>("edtNotes");
+  web::Timer& timer_ = add<web::Timer>("RefreshScheduleTimer", 30000).onTimer([this] { log += "tick;"; });
+  web::HtmlBlock& block_ = add<web::HtmlBlock>("blkRule", web::Html::trusted("<hr>"));
+  std::string log;
+};
+
+TEST(WebControls, MenuRendersAcceleratorsShortcutsChecksAndSkipsHiddenEntries) {
+  PageDriver driver;
+  driver.show<ControlsPage>();
+  const std::string html = driver.load();
+  EXPECT_THAT(html, HasSubstr("<u>F</u>ile"));
+  EXPECT_THAT(html, HasSubstr("data-shortcut=\"Alt+W\""));
+  EXPECT_THAT(html, HasSubstr("Fish &amp; <u>C</u>hips"));
+  EXPECT_THAT(html, HasSubstr("aria-checked=\"true\""));
+  EXPECT_THAT(html, Not(HasSubstr("Hidden</span>")));
+}
+
+TEST(WebControls, MenuClicksRunOnlyUsableEntries) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  for (const char* item : {"mnuOpen", "mnuHiddenItem", "mnuDeep", "nosuch"}) {
+    driver.fire("MainMenu", "click", {{"item", item}});
+  }
+  EXPECT_EQ(page.log, "open;");  // hidden entry, entry in a disabled menu and unknown entry do nothing
+  page.menu_.findItem("mnuView")->setEnabled(true);
+  driver.fire("MainMenu", "click", {{"item", "mnuDeep"}});
+  EXPECT_EQ(page.log, "open;deep;");
+}
+
+TEST(WebControls, GridPagesAndMakesClickedRowCurrent) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  EXPECT_EQ(page.grid_.pageCount(), 3);
+  auto result = driver.fire("DBGrid1", "page", {{"page", 2}});
+  EXPECT_EQ(page.grid_.page(), 2);
+  ASSERT_TRUE(result.updateFor("DBGrid1"));
+  EXPECT_THAT(*result.updateFor("DBGrid1"), HasSubstr("row 6"));
+  EXPECT_THAT(*result.updateFor("DBGrid1"), Not(HasSubstr("row 5")));
+  driver.fire("DBGrid1", "rowclick", {{"row", 6}});
+  EXPECT_EQ(page.grid_.currentRow(), 6);
+  driver.fire("DBGrid1", "rowclick", {{"row", 99}});  // no such row: nothing happens
+  EXPECT_EQ(page.grid_.currentRow(), 6);
+  EXPECT_EQ(page.log, "row;");
+  page.grid_.setCurrentRow(1);
+  EXPECT_EQ(page.grid_.page(), 0);
+}
+
+TEST(WebControls, NavigatorRunsEnabledButtonsAndCarriesConfirmations) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  for (const char* button : {"next", "post", "bogus", "delete"}) driver.fire("DBNavigator1", "click", {{"button", button}});
+  EXPECT_EQ(page.log, "next;delete;");
+  EXPECT_THAT(driver.load(), HasSubstr("data-confirm=\"Are you sure you want to delete this record?\""));
+}
+
+TEST(WebControls, TabChangeShowsOneSheetAndItsInputs) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  driver.set("edtOnSecondTab", "typed while hidden");
+  driver.fire("IWTabControl1", "change", {{"tab", 1}});
+  EXPECT_EQ(page.tabs_.activeIndex(), 1);
+  EXPECT_EQ(page.edtOnSecondTab_.text(), "");  // the sheet was hidden when the value came
+  EXPECT_FALSE(page.detail_.visible());
+  driver.set("edtOnSecondTab", "typed");
+  auto result = driver.fire("IWTabControl1", "change", {{"tab", 0}});
+  EXPECT_EQ(page.edtOnSecondTab_.text(), "typed");
+  EXPECT_THAT(result.updatedIds, ElementsAre("IWTabControl1"));
+}
+
+TEST(WebControls, ChoicesTakeBrowserValues) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  page.lbox_.setMultiSelect(true);
+  driver.set("rgFrequency", 1);
+  driver.set("lboxRAAG", nlohmann::json::array({0, 2, 9}));
+  driver.set("chkSu", true);
+  driver.set("RadioButton2", true);
+  driver.set("edtNotes", "line 1\nline 2");
+  driver.fire("RefreshScheduleTimer", "timer");
+  EXPECT_EQ(page.rg_.text(), "Daily");
+  EXPECT_EQ(page.lbox_.selectedIndices(), (std::vector<int>{0, 2}));
+  EXPECT_TRUE(page.chk_.checked());
+  EXPECT_TRUE(page.r2_.checked());
+  EXPECT_EQ(page.memo_.text(), "line 1\nline 2");
+  EXPECT_EQ(page.log, "tick;");
+
+  page.r1_.setChecked(true);  // one of a group at a time
+  EXPECT_FALSE(page.r2_.checked());
+  page.lbox_.setMultiSelect(false);
+  EXPECT_EQ(page.lbox_.selectedIndices(), (std::vector<int>{0}));
+}
+
+TEST(WebControls, DisabledTimerPostsNothing) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  EXPECT_THAT(driver.load(), HasSubstr("data-timer=\"30000\""));
+  page.timer_.setEnabled(false);
+  EXPECT_THAT(driver.load(), Not(HasSubstr("data-timer")));
+  EXPECT_TRUE(driver.fire("RefreshScheduleTimer", "timer").ignored);
+  EXPECT_EQ(page.log, "");
+}
+
+TEST(WebControls, UnsafeAddressesAreNotWritten) {
+  struct Case {
+    const char* url;
+    bool safe;
+  };
+  for (const Case& c : {Case{"./Files/cal-add.gif", true}, Case{"/Files/help.html", true},
+                        Case{"https://example.org/x", true}, Case{"mailto:a@b.c", true}, Case{"page?x=a:b", true},
+                        Case{"javascript:alert(1)", false}, Case{"JavaScript:alert(1)", false},
+                        Case{" javascript:alert(1)", false}, Case{"data:text/html,x", false},
+                        Case{"//evil.example/x", false}, Case{"vbscript:x", false}}) {
+    EXPECT_EQ(web::isSafeUrl(c.url), c.safe) << c.url;
+  }
+}
+
+}  // namespace
