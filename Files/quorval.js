@@ -60,6 +60,8 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
       body: JSON.stringify({ serial, control, event, args, values: collectValues() }),
     });
     const answer = await response.json().catch(() => ({}));
+    clearTimeout(slow);
+    document.body.classList.remove('q-busy');
     if (!response.ok) {
       await showAlerts([answer.error ?? `The server answered ${response.status}.`]);
       if (response.status === 403) location.reload();

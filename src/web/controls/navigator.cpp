@@ -11,8 +11,8 @@ struct ButtonLook {
 };
 
 constexpr ButtonLook kLooks[kNavigatorButtonCount] = {
-    {"first", "\xE2\x8F\xAE", "First record"},   {"prior", "\xE2\x97\x80", "Prior record"},
-    {"next", "\xE2\x96\xB6", "Next record"},     {"last", "\xE2\x8F\xAD", "Last record"},
+    {"first", "\xE2\x87\xA4", "First record"},   {"prior", "\xE2\x97\x80", "Prior record"},
+    {"next", "\xE2\x96\xB6", "Next record"},     {"last", "\xE2\x87\xA5", "Last record"},
     {"insert", "+", "Insert record"},            {"delete", "\xE2\x88\x92", "Delete record"},
     {"edit", "\xE2\x9C\x8E", "Edit record"},     {"post", "\xE2\x9C\x93", "Post edit"},
     {"cancel", "\xE2\x9C\x95", "Cancel edit"},   {"refresh", "\xE2\x9F\xB3", "Refresh data"},

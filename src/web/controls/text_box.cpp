@@ -81,7 +81,7 @@ void DateField::renderVisible(Html& html) const {
   html.close();
   if (!readOnly() && enabled()) {
     html.open("button").attr("type", "button").attr("class", "q-date-button").attr("tabindex", -1);
-    html.attr("aria-label", "Choose a date").attr("title", "Choose a date").text("\xF0\x9F\x93\x85").close();
+    html.attr("aria-label", "Choose a date").attr("title", "Choose a date").close();
     html.open("input").attr("type", "date").attr("class", "q-date-picker").attr("tabindex", -1);
     html.attr("aria-hidden", "true").close();
   }
