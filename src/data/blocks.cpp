@@ -1,0 +1,144 @@
+// Walking the resource blocks file.
+#include "data/blocks.h"
+
+#include <algorithm>
+
+#include "config/config.h"
+#include "config/resource_blocks.h"
+#include "data/lookups.h"
+#include "util/ascii.h"
+#include "util/files.h"
+#include "util/sql_literal.h"
+
+namespace data {
+namespace {
+
+// Lines split at CR LF, LF or a lone CR; a final line end adds no empty line.
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+BlockFile::BlockFile(std::string_view text, bool enabled) : exists_(true), enabled_(enabled) {
+  std::string block;
+  bool inBlock = false;
+  for (std::string_view line : splitLines(text)) {
+    const std::string_view name = util::trimBlanks(line);
+    if (name.size() == line.size()) {
+      lines_.push_back({true, std::string(name), {}, false});
+      block = name;
+      inBlock = true;
+    } else {
+      lines_.push_back({false, std::string(name), block, inBlock});
+    }
+  }
+}
+
+std::filesystem::path BlockFile::PathFor(const config::TConfig& config) {
+  return config.DatabaseFolder / config::kResourceBlocksFile;
+}
+
+BlockFile BlockFile::Load(const config::TConfig& config) {
+  const std::filesystem::path path = PathFor(config);
+  if (!std::filesystem::exists(path)) {
+    BlockFile none;
+    none.enabled_ = config.EnableBlocks;
+    return none;
+  }
+  return BlockFile(util::ReadTextFile(path), config.EnableBlocks);
+}
+
+std::string BlockFile::BlockOf(std::string_view resource) const {
+  if (!inUse()) return {};
+  for (const Line& line : lines_) {
+    if (!line.heading && line.inBlock && line.name == resource) return line.block;
+  }
+  return {};
+}
+
+std::vector<std::string> BlockFile::BlockMembers(std::string_view block) const {
+  std::vector<std::string> members;
+  if (inUse()) {
+    for (const Line& line : lines_) {
+      if (!line.heading && line.inBlock && line.block == block) members.push_back(line.name);
+    }
+  }
+  members.emplace_back(block);
+  return members;
+}
+
+bool BlockFile::IsBlock(std::string_view name) const {
+  return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) { return line.heading && line.name == name; });
+}
+
+std::vector<std::string> BlockFile::BlockNames() const {
+  std::vector<std::string> names;
+  for (const Line& line : lines_) {
+    if (line.heading && !line.name.empty()) names.push_back(line.name);
+  }
+  return names;
+}
+
+void BlockFile::addTerms(std::string_view resource, bool withMembers, std::vector<std::string>& terms,
+                         std::vector<std::string>& expanded) const {
+  terms.emplace_back(resource);
+  expanded.emplace_back(resource);
+  for (const Line& line : lines_) {
+    if (line.heading || !line.inBlock) continue;
+    if (line.name == resource) terms.push_back(line.block);
+    if (withMembers && line.block == resource && !contains(expanded, line.name)) {
+      addTerms(line.name, withMembers, terms, expanded);
+    }
+  }
+}
+
+std::vector<std::string> BlockFile::ResourceTerms(std::string_view resource, bool withMembers) const {
+  std::vector<std::string> terms;
+  if (!inUse()) {
+    terms.emplace_back(resource);
+    return terms;
+  }
+  std::vector<std::string> expanded;
+  addTerms(resource, withMembers, terms, expanded);
+  return terms;
+}
+
+std::string BlockFile::ResourceCondition(std::string_view resource, bool withMembers,
+                                         const util::SqlLiteralDialect& literals) const {
+  std::string condition;
+  for (const std::string& term : ResourceTerms(resource, withMembers)) {
+    if (!condition.empty()) condition += " OR ";
+    condition += "Resource=" + literals.text(term);
+  }
+  return condition;
+}
+
+bool BlockInCategory(const BlockFile& blocks, std::string_view block,
+                     const std::function<bool(std::string_view)>& inCategory) {
+  for (const std::string& entry : blocks.BlockMembers(block)) {
+    if (!blocks.IsBlock(entry) && !inCategory(entry)) return false;
+  }
+  return true;
+}
+
+bool BlockInCategory(db::Connection& db, const BlockFile& blocks, std::string_view block, std::string_view category) {
+  return BlockInCategory(blocks, block, [&](std::string_view entry) { return ResourceInCategory(db, entry, category); });
+}
+
+}  // namespace data

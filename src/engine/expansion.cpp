@@ -1,0 +1,326 @@
+// Expand: the bookings, equipment bookings and unavailable periods of a view written as
+// the user's scratch rows of bookingtmp. The bookings of all the view's resources are
+// read in one query per pass and shared out in memory; occurrence dates are computed,
+// not walked, wherever the code allows; the rows go through one bulk insert.
+#include <algorithm>
+#include <map>
+#include <span>
+
+#include "config/config.h"
+#include "data/availability.h"
+#include "data/blocks.h"
+#include "data/resource_list.h"
+#include "data/sql_list.h"
+#include "db/bulk_insert.h"
+#include "db/connection.h"
+#include "db/transaction.h"
+#include "engine/expansion_rows.h"
+#include "engine/occurrences.h"
+#include "engine/recurrence.h"
+#include "engine/schedule.h"
+#include "util/calendar.h"
+#include "util/encoding.h"
+#include "util/text.h"
+#include "util/translate.h"
+
+namespace engine {
+namespace {
+
+using util::Date;
+using util::Time;
+
+// A booking as the expansion reads it: for the equipment pass, `resource` is the
+// equipment resource of the EquipmentBookings row.
+struct Candidate {
+  std::int64_t id = 0;
+  std::string resource;
+  util::DateTime startTime;  // orders the bookings of one resource
+  Date startDate;
+  Date seriesEnd;
+  Time start;                // time of day of the first occurrence's start and end
+  Time end;
+  int extraDays = 0;         // 1 when the booking runs past midnight
+  bool valid = false;
+  Recurrence rule;
+  std::vector<db::Value> attendees;  // Attendee values: the first only, or one per attendee
+};
+
+// The bookings of one pass, ordered by resource (bytes) and start, with the rows of each
+// resource name found by binary search.
+class CandidateSet {
+ public:
+  explicit CandidateSet(std::vector<Candidate> candidates) : all_(std::move(candidates)) {
+    std::sort(all_.begin(), all_.end(), [](const Candidate& a, const Candidate& b) {
+      if (a.resource != b.resource) return a.resource < b.resource;
+      if (a.startTime != b.startTime) return a.startTime < b.startTime;
+      return a.id < b.id;
+    });
+  }
+  std::span<const Candidate> ofResource(std::string_view resource) const {
+    const auto [first, last] = std::equal_range(all_.begin(), all_.end(), resource, ByResource{});
+    return {first, last};
+  }
+
+ private:
+  struct ByResource {
+    bool operator()(const Candidate& c, std::string_view r) const { return c.resource < r; }
+    bool operator()(std::string_view r, const Candidate& c) const { return r < c.resource; }
+  };
+  std::vector<Candidate> all_;
+};
+
+// The cancelled dates of every booking inside the period, read in one query.
+class CancelledOccurrences {
+ public:
+  CancelledOccurrences(db::Connection& db, Date from, Date to) {
+    auto query = db.prepare("SELECT ID,RecurDate FROM Recur WHERE RecurDate>=? AND RecurDate<=?");
+    query->bind(1, from);
+    query->bind(2, to);
+    std::vector<std::pair<std::int64_t, Date>> rows;
+    while (query->step()) rows.emplace_back(query->column(0).asInteger(), query->column(1).asDate());
+    std::sort(rows.begin(), rows.end());
+    ids_.reserve(rows.size());
+    dates_.reserve(rows.size());
+    for (const auto& [id, date] : rows) {
+      ids_.push_back(id);
+      dates_.push_back(date);
+    }
+  }
+  CancelledDates of(std::int64_t id) const {
+    const auto [first, last] = std::equal_range(ids_.begin(), ids_.end(), id);
+    return CancelledDates(dates_).subspan(static_cast<std::size_t>(first - ids_.begin()),
+                                          static_cast<std::size_t>(last - first));
+  }
+
+ private:
+  std::vector<std::int64_t> ids_;
+  std::vector<Date> dates_;
+};
+
+Time toMinute(Time time) { return Time(time.millis() - time.millis() % 60'000); }
+
+std::vector<db::Value> attendeeValues(std::string_view attendees, bool withAttendees) {
+  const int count = withAttendees ? std::max(1, util::CountFields(attendees, ',')) : 1;
+  std::vector<db::Value> values;
+  values.reserve(static_cast<std::size_t>(count));
+  // The column holds 50 characters; a longer name is cut rather than failing the expansion.
+  for (int i = 0; i < count; ++i) values.emplace_back(util::cutToCodePoints(util::GetField(attendees, ',', i), 50));
+  return values;
+}
+
+// The conditions every pass shares, after the resource condition: contact, search
+// criteria, period and time of day.
+struct PassConditions {
+  std::string contact;   // bound as a parameter when not empty
+  std::string criteria;  // SQL text
+  std::string period;    // SQL text with literals
+};
+
+class Expansion {
+ public:
+  Expansion(TSchedule& engine, ExpansionPurpose purpose, bool withAttendees)
+      : engine_(engine),
+        config_(engine.configuration()),
+        db_(engine.connection()),
+        purpose_(purpose),
+        withAttendees_(withAttendees),
+        blocks_(data::BlockFile::Load(config_)) {}
+
+  void run() {
+    db::Transaction transaction(db_, db::Transaction::Kind::kRead);
+    const std::string login = util::cutToCodePoints(config_.LoginID, 30);
+    ClearScratchRows(db_, login, purpose_);
+    const std::vector<std::string> resources = engine_.ViewResources();
+    if (!resources.empty()) {
+      ScratchRowWriter writer(db_, login, purpose_);
+      expandBookings(resources, writer);
+      expandEquipment(resources, writer);
+      expandUnavailable(resources, writer);
+      writer.finish();
+    }
+    transaction.commit();
+  }
+
+ private:
+  // The names whose bookings show in each resource's schedule, and all of them together.
+  std::vector<std::string> termsOf(std::string_view resource) const {
+    std::vector<std::string> terms = blocks_.ResourceTerms(resource, false);
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    return terms;
+  }
+
+  std::vector<std::string> allTerms(const std::vector<std::string>& resources) const {
+    std::vector<std::string> all;
+    for (const std::string& resource : resources) {
+      for (std::string& term : termsOf(resource)) all.push_back(std::move(term));
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }
+
+  PassConditions conditions() const {
+    const db::Dialect& sql = db_.dialect();
+    PassConditions c;
+    c.contact = engine_.ContactFilter;
+    if (purpose_ == ExpansionPurpose::kSearch) c.criteria = engine_.Criteria;
+    c.period = "(" + sql.castToDate("StartTime") + "<=" + sql.date(engine_.RangeEnd) +
+               " AND EndDate>=" + sql.date(engine_.RangeStart) + ")";
+    if (!config_.DayWrapsMidnight) {
+      c.period += " AND (" + sql.castToTime("StartTime") + "<" + sql.time(engine_.DayEnd) + " AND " +
+                  sql.castToTime("EndTime") + ">" + sql.time(engine_.DayStart) + ")";
+    }
+    return c;
+  }
+
+  // Reads the bookings of `select` (columns ID, resource, Freq, StartDate, StartTime,
+  // EndTime, EndDate, Attendees) whose `resourceColumn` is one of `terms`.
+  std::vector<Candidate> readCandidates(const std::string& select, const std::string& resourceColumn,
+                                        const std::vector<std::string>& terms, const PassConditions& c) const {
+    std::vector<Candidate> candidates;
+    data::forEachChunk(terms, [&](std::span<const std::string> chunk) {
+      std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")";
+      if (!c.contact.empty()) sql += " AND Contact=?";
+      if (!c.criteria.empty()) sql += " AND " + c.criteria;
+      sql += " AND " + c.period;
+      auto query = db_.prepare(sql);
+      data::bindTexts(*query, 1, chunk);
+      if (!c.contact.empty()) query->bind(static_cast<int>(chunk.size()) + 1, c.contact);
+      while (query->step()) candidates.push_back(candidate(*query));
+    });
+    return candidates;
+  }
+
+  Candidate candidate(const db::Statement& row) const {
+    Candidate c;
+    c.id = row.column(0).asInteger();
+    c.resource = row.column(1).asText();
+    const std::string freq = row.column(2).asText();
+    c.startDate = row.column(3).asDate();
+    c.startTime = row.column(4).asDateTime();
+    const util::DateTime endTime = row.column(5).asDateTime();
+    c.seriesEnd = freq == "s" ? c.startDate : row.column(6).asDate();
+    c.start = toMinute(c.startTime.time());
+    c.end = toMinute(endTime.time());
+    c.extraDays = endTime.time() < c.startTime.time() ? 1 : 0;
+    c.valid = IsValidFreq(freq);
+    if (c.valid) {
+      c.rule = DecodeRecurrence(freq);
+      c.attendees = attendeeValues(row.column(7).asText(), withAttendees_);
+    }
+    return c;
+  }
+
+  void expandBookings(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+    const PassConditions c = conditions();
+    const CandidateSet bookings(readCandidates(
+        "SELECT ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees FROM Bookings WHERE 1=1", "Resource",
+        allTerms(resources), c));
+    const bool blockRows = config_.EnableBlocks && config_.BlockBookedIfResourceBooked;
+    for (const std::string& resource : resources) {
+      const std::string blockOf = blockRows && !blocks_.IsBlock(resource) ? blocks_.BlockOf(resource) : std::string();
+      writer.setResource(resource, blockOf);
+      for (const std::string& term : termsOf(resource)) {
+        for (const Candidate& booking : bookings.ofResource(term)) {
+          if (!booking.valid) {
+            engine_.Message += util::TranslateText("Booking with ID:") + std::to_string(booking.id) + " " +
+                               util::TranslateText("has invalid frequency") + "\r\n";
+            continue;
+          }
+          writeOccurrences(booking, writer, ScratchRowWriter::Pass::kBookings);
+        }
+      }
+    }
+  }
+
+  void expandEquipment(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+    PassConditions c = conditions();
+    // The search criteria name the booking's columns; a resource in them is the equipment's.
+    c.criteria = replaceAll(c.criteria, "Resource=", "EB.Resource=");
+    const CandidateSet equipment(readCandidates(
+        "SELECT B.ID,EB.Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees"
+        " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID",
+        "EB.Resource", allTerms(resources), c));
+    for (const std::string& resource : resources) {
+      writer.setResource(resource, {});
+      for (const std::string& term : termsOf(resource)) {
+        for (const Candidate& booking : equipment.ofResource(term)) {
+          if (booking.valid) writeOccurrences(booking, writer, ScratchRowWriter::Pass::kEquipment);
+        }
+      }
+    }
+  }
+
+  void expandUnavailable(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+    const std::string& view = config_.GridState;
+    Date last;
+    if (view == "W" || view == "K" || view == "E") {
+      last = engine_.RangeEnd;
+    } else if (view == "R" || view == "N") {
+      last = engine_.RangeStart;
+    } else {
+      return;
+    }
+    const auto entries = data::UnavailabilityOf(db_, resources);
+    for (const std::string& resource : resources) {
+      const auto found = entries.find(resource);
+      if (found == entries.end()) continue;
+      writer.setResource(resource, {});
+      for (Date date = engine_.RangeStart; date <= last; date = date.addDays(1)) {
+        for (const data::UnavailablePeriod& period :
+             data::PeriodsOn(found->second, date.weekday(), date, config_.StartTime, config_.EndTime)) {
+          writer.addUnavailable(date, toMinute(period.from), toMinute(period.to));
+        }
+      }
+    }
+  }
+
+  void writeOccurrences(const Candidate& booking, ScratchRowWriter& writer, ScratchRowWriter::Pass pass) {
+    const SeriesWindow window{booking.startDate, booking.seriesEnd, engine_.RangeStart, engine_.RangeEnd};
+    writer.setBooking(booking.id, booking.start, booking.end, booking.extraDays);
+    ForEachOccurrence(booking.rule, window, cancelled().of(booking.id), [&](Date date) {
+      for (const db::Value& attendee : booking.attendees) writer.addOccurrence(date, attendee, pass);
+    });
+  }
+
+  const CancelledOccurrences& cancelled() {
+    if (!cancelled_) cancelled_.emplace(db_, engine_.RangeStart, engine_.RangeEnd);
+    return *cancelled_;
+  }
+
+  static std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+
+  TSchedule& engine_;
+  const config::TConfig& config_;
+  db::Connection& db_;
+  ExpansionPurpose purpose_;
+  bool withAttendees_;
+  data::BlockFile blocks_;
+  std::optional<CancelledOccurrences> cancelled_;
+};
+
+}  // namespace
+
+void TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees) {
+  Message.clear();
+  Expansion(*this, purpose, withAttendees).run();
+}
+
+std::vector<std::string> TSchedule::ViewResources() {
+  const std::string& view = config_.GridState;
+  const bool all = view == "A" || view == "O";
+  if (!all && view != "R" && view != "E") return {Resource};
+  data::ResourceListRequest request;
+  request.withBlocks = config_.EnableBlocks;
+  request.raagOnly = !all && config_.LimitRAAG;
+  request.category = Category;
+  return data::ResourceList(db_, config_, request);
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// Search and report expansions.
+#include "engine/expansion_drivers.h"
+
+#include "config/config.h"
+#include "db/connection.h"
+#include "engine/expansion_rows.h"
+#include "util/ascii.h"
+#include "util/encoding.h"
+#include "util/sql_clause.h"
+#include "util/translate.h"
+
+namespace engine {
+namespace {
+
+std::string loginOf(TSchedule& engine) {
+  return util::cutToCodePoints(engine.configuration().LoginID, 30);
+}
+
+// The column upper-cased the way both databases agree on: ASCII letters only (SQLite's
+// UPPER folds nothing else, and PostgreSQL's would fold more).
+std::string upperAscii(const db::Dialect& dialect, std::string_view column) {
+  if (dialect.name() == "SQLite") return "UPPER(" + std::string(column) + ")";
+  return "TRANSLATE(" + std::string(column) + ",'abcdefghijklmnopqrstuvwxyz','ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+}
+
+std::string upperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = util::toUpperAscii(c);
+  return upper;
+}
+
+// Puts the view letter back and clears the contact filter when the expansion ends.
+class ViewRestorer {
+ public:
+  explicit ViewRestorer(TSchedule& engine) : engine_(engine), view_(engine.configuration().GridState) {}
+  ~ViewRestorer() {
+    engine_.configuration().GridState = view_;
+    engine_.ContactFilter.clear();
+  }
+  ViewRestorer(const ViewRestorer&) = delete;
+  ViewRestorer& operator=(const ViewRestorer&) = delete;
+
+ private:
+  TSchedule& engine_;
+  std::string view_;
+};
+
+}  // namespace
+
+void ClearExpansion(TSchedule& engine, ExpansionPurpose purpose) {
+  ClearScratchRows(engine.connection(), loginOf(engine), purpose);
+}
+
+std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& request) {
+  std::string criteria;
+  const std::pair<std::string_view, const std::string&> searched[] = {
+      {"Description", request.topic}, {"Notes", request.notes}, {"Contact", request.contact},
+      {"Attendees", request.attendee}};
+  for (const auto& [column, text] : searched) {
+    if (text.empty()) continue;
+    const std::string condition = upperAscii(dialect, column) + " LIKE " + dialect.text("%" + upperText(text) + "%");
+    criteria = criteria.empty() ? condition : criteria + " AND " + condition;
+  }
+  return criteria;
+}
+
+bool RunExpansion(TSchedule& engine, const ExpansionRequest& request) {
+  config::TConfig& config = engine.configuration();
+  db::Connection& db = engine.connection();
+  const ExpansionPurpose purpose = request.search ? ExpansionPurpose::kSearch : ExpansionPurpose::kReport;
+  {
+    ViewRestorer restore(engine);
+    engine.Resource = request.resource;
+    engine.RangeStart = request.first;
+    engine.RangeEnd = request.last;
+    if (request.search) {
+      engine.Criteria = SearchCriteria(db.dialect(), request);
+      const bool all = request.resource == util::TranslateText("Any Resource") ||
+                       request.resource == util::TranslateText("Find available");
+      config.GridState = all ? "A" : "S";
+      engine.Expand(purpose, false);
+    } else {
+      const bool all = request.resource.empty() || request.resource == util::TranslateText("All Resources");
+      config.GridState = all ? "A" : "S";
+      engine.DayStart = config.StartTime;
+      engine.DayEnd = config.EndTime;
+      engine.Category = request.category;
+      engine.Expand(purpose, request.withAttendees);
+    }
+  }
+  auto rows = db.prepare("SELECT ID FROM bookingtmp WHERE UserID=? AND Type=?");
+  rows->bind(1, loginOf(engine));
+  rows->bind(2, static_cast<int>(purpose));
+  return rows->step();
+}
+
+}  // namespace engine

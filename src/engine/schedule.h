@@ -1,0 +1,142 @@
+// TSchedule: the scheduling engine of one session. The pages fill its fields and call
+// its operations; refusals come back as texts in Message, failures as exceptions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/describe_freq.h"
+#include "engine/meet_rec.h"
+#include "util/date.h"
+
+namespace config {
+class TConfig;
+}
+namespace db {
+class Connection;
+}
+namespace data {
+class BlockFile;
+}
+
+namespace engine {
+
+// Which of a user's scratch rows an expansion writes (column Type of bookingtmp).
+enum class ExpansionPurpose { kSearch = 0, kReport = 1, kSchedule = 2 };
+
+// Not thread-safe: used by the requests of its own session, one at a time. The
+// connection and the configuration belong to the session and must outlive the engine.
+class TSchedule {
+ public:
+  // Every field starts empty, zero or false; the session then sets DayStart and DayEnd.
+  TSchedule(db::Connection& db, config::TConfig& config);
+
+  db::Connection& connection() { return db_; }
+  config::TConfig& configuration() { return config_; }
+
+  // --- Recurrence (the fields they read are listed with each) ---
+
+  // Moves `date` one step of `code`. Throws std::invalid_argument for a code whose
+  // interval is not a number ("w-42").
+  static void NextDate(util::Date& date, std::string_view code);
+  // From SeriesStart, the first date of the series (Freq) that lies in RangeStart..RangeEnd,
+  // is not after SeriesEnd and is not cancelled for CurrentID (table Recur). Sets
+  // CurrentDate to it and returns it; returns day 0 when there is none. Throws as NextDate.
+  util::Date FirstOccurrence();
+  // The next such date after CurrentDate; day 0 when there is none.
+  util::Date NextOccurrence();
+  // Every occurrence from SeriesStart to SeriesEnd (for weekly codes with days, of every
+  // weekday's series), cancelled ones of CurrentID left out, as ascending day numbers
+  // joined by ",". Empty for an empty Freq. Throws as NextDate.
+  std::string OccurrenceList();
+  // The two-letter weekday names of OccurrenceList's dates, each once, in date order.
+  std::string OccurrenceWeekdays();
+  // See describe_freq.h; DescribeOccurrence writes the date in the configured locale.
+  static FreqDescription DescribeFreq(std::string_view code);
+  static std::string WeekdayNames(std::string_view mask);
+  std::string DescribeOccurrence(std::string_view dayNumber, std::string_view code, std::string_view prefix) const;
+  static bool IsValidFreq(std::string_view code);
+  // The EndDate to store for a booking of code Freq starting SeriesStart: SeriesStart for
+  // "s"; otherwise `chosen` when it is not day 0, else the default end date of the settings.
+  util::Date EndDateFor(util::Date chosen) const;
+
+  // Moves the end of every recurring booking that ends on `oldDefault` to the default
+  // end date now in the settings. Unless `skipConflictTest`, each such booking is first
+  // loaded into the fields (SeriesStart, SeriesEnd, RangeStart, RangeEnd, BookStart,
+  // BookEnd, EditID, Freq, Resource) and `conflicts` run on this engine; at the first
+  // that reports a conflict nothing is changed and that booking's ID is returned.
+  // Otherwise the end dates are moved and -1 is returned. Runs under the write lock.
+  using ConflictTest = std::function<bool(TSchedule&)>;
+  std::int64_t ChangeDefaultEndDate(util::Date oldDefault, bool skipConflictTest, const ConflictTest& conflicts);
+
+  // --- Expansion into bookingtmp ---
+
+  // Replaces the user's scratch rows of `purpose` with the occurrences of the view's
+  // resources in RangeStart..RangeEnd: one row per occurrence and resource (and per
+  // attendee when `withAttendees`), the equipment bookings of each resource, and its
+  // unavailable periods for the day and week views. Bookings with an invalid recurrence
+  // code are left out and named in Message. Reads RangeStart, RangeEnd, DayStart, DayEnd,
+  // Resource, Category, ContactFilter, Criteria and the view letter and block settings
+  // of the configuration. One transaction: a failure leaves the previous rows in place.
+  void Expand(ExpansionPurpose purpose, bool withAttendees);
+  // The resources an expansion covers: for views "A" and "O" the resource list of
+  // Category (with blocks when they are enabled); for "R" and "E" the same, limited to
+  // table RAAG when LimitRAAG is on; for every other view just Resource.
+  std::vector<std::string> ViewResources();
+
+  // --- Resource blocks (the blocks file as it is now) ---
+
+  // "Resource='RoomA' OR Resource='Hall'": the resource and every block listing it, and
+  // with members, when it is a block, its members too (recursively).
+  std::string ResourceCondition(std::string_view resource, bool withMembers);
+  std::string BlockOf(std::string_view resource);
+  std::vector<std::string> BlockMembers(std::string_view block);
+  bool IsBlock(std::string_view name);
+  bool BlockInCategory(std::string_view block, std::string_view category);
+
+  // --- Fields ---
+  std::int64_t CurrentID = 0;   // booking whose occurrences are iterated; key of its cancelled dates
+  std::int64_t EditID = 0;      // booking a save replaces; -1 for a new one
+  std::int32_t Attendance = 0;
+  std::int32_t TotalAttendance = 0;
+  std::int32_t Capacity = 0;
+  util::Date SeriesStart;       // first date of the series being iterated
+  util::Date SeriesEnd;         // last date an occurrence may fall on (inclusive)
+  util::Date RangeStart;        // period of interest (inclusive)
+  util::Date RangeEnd;
+  util::Date CurrentDate;       // the iterator's current occurrence
+  util::Time DayStart;          // the displayed day
+  util::Time DayEnd;
+  util::DateTime BookStart;     // first occurrence of the booking being saved
+  util::DateTime BookEnd;
+  std::string Criteria;         // extra SQL condition of a search
+  std::string Message;          // result text of the last save or expansion; empty when all went well
+  std::string ConflictDetail;
+  std::string Category;         // category filter of the resource list
+  std::string Freq;             // recurrence code of the series being iterated
+  std::string ContactFilter;    // contact an expansion is limited to; empty for none
+  std::string Resource;         // resource of the booking or the schedule page (or "All Resources", ...)
+  std::string ResourceItems;
+  TMeetRec MeetRec;             // the working booking
+  TMeetRec OldMeetRec;          // the booking as loaded before an edit, move or delete
+  bool CapacityRefused = false;
+
+ private:
+  // The cancelled dates of CurrentID from `from` to `to`, read unless already at hand.
+  const std::vector<util::Date>& cancelledDates(util::Date from, util::Date to);
+
+  db::Connection& db_;
+  config::TConfig& config_;
+  struct CancelledCache {
+    std::int64_t id = 0;
+    util::Date from;
+    util::Date to;
+    bool valid = false;
+    std::vector<util::Date> dates;
+  } cancelled_;
+};
+
+}  // namespace engine

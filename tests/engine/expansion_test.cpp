@@ -1,0 +1,180 @@
+// Expand: the rows each view writes for bookings, blocks, equipment, attendees,
+// cancelled occurrences and unavailable periods, on every database backend.
+#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "engine_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class Expand : public EngineTest {};
+
+constexpr const char* kHall = "Hall\r\n\x07RoomA\r\n\x07RoomB\r\n";
+
+TEST_P(Expand, BlockBookingShowsInTheScheduleOfEveryMember) {
+  writeBlocks(kHall);
+  const auto id = std::to_string(addBooking({"Hall", "s", "2012-03-05 09:00", "2012-03-05 10:00"}));
+  for (const char* resource : {"RoomA", "RoomB", "Hall"}) {
+    EXPECT_EQ(expand("N", resource, "2012-03-05", "2012-03-05"),
+              Rows{id + " 2012-03-05 09:00-10:00 " + resource + " a= m=2012-03-01 f=2012-03-05"})
+        << resource;
+  }
+  EXPECT_EQ(expand("N", "RoomC", "2012-03-05", "2012-03-05"), Rows{});
+}
+
+TEST_P(Expand, BookedResourceMarksItsBlockWhenAsked) {
+  writeBlocks(kHall);
+  config().BlockBookedIfResourceBooked = true;
+  const auto a = std::to_string(addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00"}));
+  const auto c = std::to_string(addBooking({"RoomC", "s", "2012-03-05 11:00", "2012-03-05 12:00"}));
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
+            (Rows{a + " 2012-03-05 09:00-10:00 Hall a= m=2012-03-01 f=2012-03-05",
+                  a + " 2012-03-05 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
+  EXPECT_EQ(expand("N", "RoomC", "2012-03-05", "2012-03-05"),
+            Rows{c + " 2012-03-05 11:00-12:00 RoomC a= m=2012-03-01 f=2012-03-05"});
+  config().BlockBookedIfResourceBooked = false;
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05").size(), 1u);
+}
+
+TEST_P(Expand, EquipmentBookingShowsWithoutMonthAndWeek) {
+  const auto id = addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00", nullptr, "Ann"});
+  addEquipment(id, "Projector");
+  EXPECT_EQ(expand("N", "Projector", "2012-03-05", "2012-03-05"),
+            Rows{std::to_string(id) + " 2012-03-05 09:00-10:00 Projector a=Ann m=- f=-"});
+}
+
+TEST_P(Expand, BookingPastMidnightEndsNextDayWhenTheDayWraps) {
+  const auto id = std::to_string(addBooking({"RoomA", "d", "2012-03-05 22:00", "2012-03-06 02:00", "2012-03-06"}));
+  // A scheduler day of 07:00 to 23:30 shows only bookings that end after 07:00.
+  EXPECT_EQ(expand("W", "RoomA", "2012-03-04", "2012-03-10"), Rows{});
+  config().StartTime = hm("20:00");
+  config().EndTime = hm("06:00");
+  config().DayWrapsMidnight = true;
+  engine().DayStart = hm("20:00");
+  engine().DayEnd = hm("06:00");
+  EXPECT_EQ(expand("W", "RoomA", "2012-03-04", "2012-03-10"),
+            (Rows{id + " 2012-03-05 22:00-02:00+1 RoomA a= m=2012-03-01 f=2012-03-05",
+                  id + " 2012-03-06 22:00-02:00+1 RoomA a= m=2012-03-01 f=2012-03-05"}));
+}
+
+TEST_P(Expand, TimeOfDayConditionKeepsBookingsOutsideTheDayOut) {
+  addBooking({"RoomA", "s", "2012-03-05 06:00", "2012-03-05 07:00"});
+  addBooking({"RoomA", "s", "2012-03-05 23:30", "2012-03-05 23:45"});
+  const auto inside = std::to_string(addBooking({"RoomA", "s", "2012-03-05 06:30", "2012-03-05 07:30"}));
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
+            Rows{inside + " 2012-03-05 06:30-07:30 RoomA a= m=2012-03-01 f=2012-03-05"});
+}
+
+TEST_P(Expand, EveryOtherWeekWithDaysFillsOneWeekOfTwo) {
+  const auto id = std::to_string(addBooking({"RoomA", "w2-42", "2012-03-07 09:00", "2012-03-07 10:00", "2015-01-01"}));
+  EXPECT_EQ(expand("W", "RoomA", "2012-03-04", "2012-03-17"),
+            (Rows{id + " 2012-03-05 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                  id + " 2012-03-07 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                  id + " 2012-03-09 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
+}
+
+TEST_P(Expand, ReportWithAttendeesWritesOneRowPerAttendee) {
+  const auto id = std::to_string(addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00", nullptr, "Ann, Bob"}));
+  EXPECT_EQ(expand("S", "RoomA", "2012-03-05", "2012-03-05", true, ExpansionPurpose::kReport),
+            (Rows{id + " 2012-03-05 09:00-10:00 RoomA a=Ann m=2012-03-01 f=2012-03-05",
+                  id + " 2012-03-05 09:00-10:00 RoomA a=Bob m=2012-03-01 f=2012-03-05"}));
+  EXPECT_EQ(expand("S", "RoomA", "2012-03-05", "2012-03-05", false, ExpansionPurpose::kReport),
+            Rows{id + " 2012-03-05 09:00-10:00 RoomA a=Ann m=2012-03-01 f=2012-03-05"});
+}
+
+TEST_P(Expand, SeriesAcrossAMonthBorderGetsEachRowsOwnMonth) {
+  const auto id = std::to_string(addBooking({"RoomA", "d", "2012-01-02 09:00", "2012-01-02 10:00", "2012-04-02"}));
+  EXPECT_EQ(expand("S", "RoomA", "2012-03-30", "2012-04-05", false, ExpansionPurpose::kReport),
+            (Rows{id + " 2012-03-30 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-26",
+                  id + " 2012-03-31 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-26",
+                  id + " 2012-04-01 09:00-10:00 RoomA a= m=2012-04-01 f=2012-03-26",
+                  id + " 2012-04-02 09:00-10:00 RoomA a= m=2012-04-01 f=2012-04-02"}));
+}
+
+TEST_P(Expand, CancelledOccurrencesAreLeftOut) {
+  const auto id = addBooking({"RoomA", "d1", "2012-03-01 09:00", "2012-03-01 10:00", "2015-01-01"});
+  cancel(id, "2012-03-06");
+  cancel(id, "2012-03-08");
+  const auto s = std::to_string(id);
+  EXPECT_EQ(expand("W", "RoomA", "2012-03-04", "2012-03-10"),
+            (Rows{s + " 2012-03-05 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                  s + " 2012-03-07 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                  s + " 2012-03-09 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
+}
+
+TEST_P(Expand, InvalidFrequencyIsNamedAndSkipped) {
+  addBooking({"RoomA", "w-42", "2012-03-05 09:00", "2012-03-05 10:00", "2015-01-01", "", "", "", 57});
+  addEquipment(57, "RoomB");
+  EXPECT_EQ(expand("W", "RoomA", "2012-03-04", "2012-03-10"), Rows{});
+  EXPECT_EQ(engine().Message, "Booking with ID:57 has invalid frequency\r\n");
+  // The equipment pass skips it silently.
+  EXPECT_EQ(expand("W", "RoomB", "2012-03-04", "2012-03-10"), Rows{});
+  EXPECT_EQ(engine().Message, "");
+}
+
+TEST_P(Expand, NamesCompareExactly) {
+  addBooking({"RoomA ", "s", "2012-03-05 09:00", "2012-03-05 10:00"});
+  addBooking({"rooma", "s", "2012-03-05 09:00", "2012-03-05 10:00"});
+  const auto id = std::to_string(addBooking({"RoomA", "s", "2012-03-05 11:00", "2012-03-05 12:00", nullptr, "", "Bob"}));
+  addBooking({"RoomA", "s", "2012-03-05 13:00", "2012-03-05 14:00", nullptr, "", "bob"});
+  engine().ContactFilter = "Bob";
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
+            Rows{id + " 2012-03-05 11:00-12:00 RoomA a= m=2012-03-01 f=2012-03-05"});
+}
+
+TEST_P(Expand, UnavailablePeriodsByView) {
+  addResource("RoomA");
+  addUnavailable("RoomA", 2, nullptr, nullptr, "12:00", "13:00");  // Mondays
+  const Rows monday{"-1 2012-03-05 12:00-13:00 RoomA a=- m=- f=-"};
+  struct Case {
+    const char* view;
+    const char* first;
+    const char* last;
+    Rows expected;
+  };
+  const Case cases[] = {
+      {"W", "2012-03-04", "2012-03-10", monday}, {"K", "2012-03-05", "2012-03-09", monday},
+      {"E", "2012-03-04", "2012-03-10", monday}, {"N", "2012-03-05", "2012-03-05", monday},
+      {"R", "2012-03-05", "2012-03-05", monday}, {"N", "2012-03-06", "2012-03-06", {}},
+      {"M", "2012-03-01", "2012-03-31", {}},     {"O", "2012-03-01", "2012-03-31", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand(c.view, "RoomA", c.first, c.last), c.expected) << c.view << " " << c.first;
+  }
+}
+
+TEST_P(Expand, WholeDayUnavailableGivesTheSchedulerDay) {
+  addUnavailable("RoomA", std::nullopt, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-06", "2012-03-06"), Rows{"-1 2012-03-06 07:00-23:30 RoomA a=- m=- f=-"});
+}
+
+TEST_P(Expand, ReplacesOnlyTheUsersRowsOfThePurpose) {
+  addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00"});
+  expand("N", "RoomA", "2012-03-05", "2012-03-05", false, ExpansionPurpose::kReport);
+  config().LoginID = "bob";
+  expand("N", "RoomA", "2012-03-05", "2012-03-05");
+  config().LoginID = "ann";
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-06", "2012-03-06"), Rows{});  // ann's schedule rows replaced
+  EXPECT_EQ(rows(ExpansionPurpose::kReport).size(), 1u);                  // ann's report rows kept
+  EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM bookingtmp WHERE UserID='bob'").asInteger(), 1);
+}
+
+TEST_P(Expand, AllResourcesOfTheMonthView) {
+  addResource("RoomA");
+  addResource("RoomB");
+  addResource("Beamer", "Equipment");
+  const auto a = std::to_string(addBooking({"RoomA", "md1", "2012-01-31 09:00", "2012-01-31 10:00", "2015-01-01"}));
+  const auto b = std::to_string(addBooking({"RoomB", "m4-6-1", "2012-01-27 09:00", "2012-01-27 10:00", "2015-01-01"}));
+  engine().Category = "Rooms";
+  EXPECT_EQ(expand("O", "", "2012-03-01", "2012-03-31"),
+            (Rows{a + " 2012-03-29 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-26",
+                  b + " 2012-03-30 09:00-10:00 RoomB a= m=2012-03-01 f=2012-03-26"}));
+}
+
+QUORVAL_ON_ALL_BACKENDS(Expand);
+
+}  // namespace
+}  // namespace engine::testing
