@@ -1,0 +1,86 @@
+// Connecting to PostgreSQL: unreachable servers, refused passwords, notices, reconnects.
+#include <gtest/gtest.h>
+
+#include "db/error.h"
+#include "db/open.h"
+#include "db/postgres/pg_connection.h"
+#include "support/test_database.h"
+
+namespace {
+
+constexpr const char* kSecret = "Sekr1t-pw-9";
+
+std::string failureOf(const std::string& url, db::ErrorKind expected) {
+  try {
+    db::open(url, db::OpenOptions{std::chrono::seconds(3)});
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), expected) << e.what();
+    return e.what();
+  }
+  ADD_FAILURE() << "connected to " << url;
+  return {};
+}
+
+TEST(PostgresServer, AnUnreachableServerIsReportedWithoutThePassword) {
+  const std::string message =
+      failureOf(std::string("postgresql://ann:") + kSecret + "@127.0.0.1:1/pl", db::ErrorKind::kCannotOpen);
+  EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
+  EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
+  const std::string query = failureOf(std::string("postgresql://127.0.0.1:1/pl?user=ann&password=") + kSecret,
+                                      db::ErrorKind::kCannotOpen);
+  EXPECT_EQ(query.find(kSecret), std::string::npos) << query;
+}
+
+class PostgresOnly : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    url_ = testing_support::postgresUrl();
+    if (!url_) GTEST_SKIP() << "QUORVAL_TEST_PG is not set";
+  }
+  std::optional<std::string> url_;
+};
+
+TEST_F(PostgresOnly, AWrongPasswordIsReportedAsSuchWithoutThePassword) {
+  auto admin = db::open(*url_);
+  admin->exec(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'quorval_pw_test') THEN "
+      "CREATE ROLE quorval_pw_test LOGIN PASSWORD 'the-right-one'; END IF; END $$");
+  const std::string message = failureOf(*url_ + "&user=quorval_pw_test&password=" + kSecret,
+                                        db::ErrorKind::kAuthentication);
+  EXPECT_NE(message.find("password"), std::string::npos) << message;
+  EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
+}
+
+TEST_F(PostgresOnly, NoticesAreNotPrinted) {
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  auto connection = database.connect();
+  ::testing::internal::CaptureStderr();
+  connection->exec("CREATE TABLE IF NOT EXISTS n (a INTEGER); CREATE TABLE IF NOT EXISTS n (a INTEGER)");
+  connection->exec("DROP TABLE IF EXISTS never_was");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PostgresOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  auto connection = database.connect();
+  auto* pg = dynamic_cast<db::PgConnection*>(connection.get());
+  ASSERT_NE(pg, nullptr);
+  int reconnects = 0;
+  pg->setReconnectHandler([&] { ++reconnects; });
+  auto repeated = connection->prepare("SELECT 1 + ?");
+  for (int i = 0; i < 2; ++i) {  // the second run prepares it on the server
+    repeated->bind(1, db::Value(i));
+    ASSERT_TRUE(repeated->step());
+    repeated->reset();
+  }
+  const auto pid = connection->queryValue("SELECT pg_backend_pid()").asInteger();
+  database.connect()->execute("SELECT pg_terminate_backend(?)", {db::Value(pid)});
+  EXPECT_THROW(connection->queryValue("SELECT 1"), db::Error);
+  EXPECT_EQ(connection->queryValue("SELECT 2").asInteger(), 2);
+  EXPECT_EQ(reconnects, 1);
+  repeated->bind(1, db::Value(41));
+  ASSERT_TRUE(repeated->step());
+  EXPECT_EQ(repeated->column(0).asInteger(), 42);
+}
+
+}  // namespace
