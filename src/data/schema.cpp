@@ -1,0 +1,156 @@
+// The table descriptions of the booking database.
+#include "data/schema.h"
+
+#include "db/catalogue.h"
+#include "db/connection.h"
+
+namespace data {
+namespace {
+
+using db::ColumnSpec;
+using db::ColumnType;
+using db::IndexSpec;
+using db::TableSpec;
+
+ColumnSpec text(const char* name, int length) { return {name, ColumnType::kText, length}; }
+ColumnSpec key(const char* name, int length) { return {name, ColumnType::kText, length, true}; }
+ColumnSpec column(const char* name, ColumnType type) { return {name, type}; }
+ColumnSpec zeroDefault(const char* name, ColumnType type) { return {name, type, 0, false, "0"}; }
+
+// The columns bookings and archived bookings share, after the identifier.
+std::vector<ColumnSpec> bookingColumns(ColumnSpec id) {
+  return {std::move(id),
+          column("StartDate", ColumnType::kDate),
+          column("StartTime", ColumnType::kTimestamp),
+          column("EndTime", ColumnType::kTimestamp),
+          column("EndDate", ColumnType::kDate),
+          text("Freq", 10),
+          text("Resource", 15),
+          text("Description", 250),
+          text("Contact", 50),
+          text("LoginID", 15),
+          text("Notes", 250),
+          text("Attendees", 0),
+          text("Catering", 100),
+          text("Status", 1),
+          column("Color", ColumnType::kInteger),
+          column("Attendance", ColumnType::kInteger)};
+}
+
+std::vector<TableSpec> buildTables() {
+  std::vector<TableSpec> tables;
+  // The identifier is the database's; occurrences are found by EndDate, and expansion and
+  // conflict checks select the bookings of one resource by date.
+  tables.push_back({"bookings",
+                    bookingColumns(column("ID", ColumnType::kIdentity)),
+                    {},
+                    {{"EndDate", {"EndDate"}}, {"Resource", {"Resource", "EndDate"}}}});
+  // Archived bookings keep the identifiers they had.
+  tables.push_back({"archive", bookingColumns({"ID", ColumnType::kBigInt, 0, true}), {"ID"}, {}});
+  // All rows of one booking form one range of the index that begins with BookingID.
+  tables.push_back({"EquipmentBookings",
+                    {{"BookingID", ColumnType::kBigInt}, text("Resource", 15)},
+                    {},
+                    {{"BookingID", {"BookingID", "Resource"}}}});
+  tables.push_back({"Recur",
+                    {{"ID", ColumnType::kBigInt, 0, true}, {"RecurDate", ColumnType::kDate, 0, true}},
+                    {"ID", "RecurDate"},
+                    {}});
+  tables.push_back({"RecurArc",
+                    {{"ID", ColumnType::kBigInt, 0, true}, {"RecurDate", ColumnType::kDate, 0, true}},
+                    {"ID", "RecurDate"},
+                    {}});
+  tables.push_back({"Resources",
+                    {key("Resource", 15), text("Description", 50), zeroDefault("Capacity", ColumnType::kInteger),
+                     text("Security", 1), text("Equipment", 250), zeroDefault("Cost", ColumnType::kDecimal),
+                     text("Category", 15), text("EmailContacts", 100), column("Color", ColumnType::kInteger),
+                     text("DefaultContact", 50), text("DefaultTopic", 15), column("Active", ColumnType::kBoolean)},
+                    {"Resource"},
+                    {}});
+  tables.push_back({"Contacts",
+                    {key("Name", 50), text("Extension", 50), text("EMail", 50), text("LoginID", 0),
+                     text("Equipment", 20), text("Phone", 20), text("Address1", 40), text("Address2", 40)},
+                    {"Name"},
+                    {}});
+  tables.push_back({"Topics",
+                    {key("Topic", 15), column("Duration", ColumnType::kInteger), column("Color", ColumnType::kInteger)},
+                    {"Topic"},
+                    {}});
+  tables.push_back({"Status", {key("Status", 15), text("Description", 50)}, {"Status"}, {{"Description", {"Description"}}}});
+  tables.push_back({"Categories", {key("Category", 15), text("Description", 50)}, {"Category"}, {}});
+  // Password: room for a salted hash in its text form (argon2id strings run to about 100).
+  tables.push_back({"Security",
+                    {key("LoginID", 15), text("Password", 255), text("Level", 1), column("Color", ColumnType::kInteger)},
+                    {"LoginID"},
+                    {}});
+  tables.push_back({"RAAG", {text("Resource", 15)}, {}, {}});
+  tables.push_back({"ResourcesUnavailable",
+                    {text("Resource", 15), column("Day", ColumnType::kInteger), column("TimeFrom", ColumnType::kTime),
+                     column("TimeTo", ColumnType::kTime), column("DateFrom", ColumnType::kDate),
+                     column("DateTo", ColumnType::kDate)},
+                    {},
+                    {{"Resource", {"Resource"}}}});
+  tables.push_back({"WaitingList",
+                    {column("RequestDate", ColumnType::kDate), column("StartTime", ColumnType::kTime),
+                     column("EndTime", ColumnType::kTime), column("TimeLength", ColumnType::kDecimal),
+                     text("Description", 250), text("Contact", 50), text("Resource", 15)},
+                    {},
+                    {}});
+  // Written by position: login, time of the action, action code.
+  tables.push_back({"Audit",
+                    {text("LoginID", 15), column("ActionTime", ColumnType::kTimestamp),
+                     column("ActionCode", ColumnType::kInteger)},
+                    {},
+                    {}});
+  tables.push_back({"Users", {key("UserName", 50), text("Description", 100)}, {"UserName"}, {}});
+  return tables;
+}
+
+TableSpec buildScratchTable() {
+  return {"bookingtmp",
+          {{"ID", ColumnType::kBigInt, 0, true},
+           {"MeetingDate", ColumnType::kDate, 0, true},
+           {"StartTime", ColumnType::kTimestamp, 0, true},
+           {"EndTime", ColumnType::kTimestamp, 0, true},
+           {"Resource", ColumnType::kText, 15, true},
+           column("MoYr", ColumnType::kDate),
+           column("FOW", ColumnType::kDate),
+           text("UserID", 30),
+           text("Attendee", 50),
+           zeroDefault("Type", ColumnType::kInteger)},
+          {},
+          {{"Resource", {"Resource", "MeetingDate", "StartTime"}},
+           {"MeetingDate", {"MeetingDate", "Resource", "StartTime"}},
+           {"StartTime", {"StartTime", "MeetingDate", "Resource"}},
+           {"UserID", {"UserID"}},
+           {"Attendee", {"Attendee", "MeetingDate", "StartTime"}},
+           {"UserIDType", {"UserID", "Type"}}}};
+}
+
+}  // namespace
+
+const std::vector<db::TableSpec>& schemaTables() {
+  static const std::vector<db::TableSpec> tables = buildTables();
+  return tables;
+}
+
+const db::TableSpec* findSchemaTable(std::string_view name) {
+  for (const db::TableSpec& table : schemaTables()) {
+    if (db::equalsIgnoreCase(table.name, name)) return &table;
+  }
+  return nullptr;
+}
+
+const db::TableSpec& scratchTableSpec() {
+  static const db::TableSpec table = buildScratchTable();
+  return table;
+}
+
+void createScratchTable(db::Connection& connection) {
+  const db::Dialect& dialect = connection.dialect();
+  const db::TableSpec& table = scratchTableSpec();
+  connection.exec(dialect.createTable(table, true));
+  for (const db::IndexSpec& index : table.indexes) connection.exec(dialect.createIndex(table, index, true));
+}
+
+}  // namespace data

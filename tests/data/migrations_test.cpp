@@ -1,0 +1,114 @@
+// Creating and upgrading the database at start: versions, repeated and simultaneous
+// starts, tables dropped by hand, and databases that are not ours.
+#include "data/migrations.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "data/schema.h"
+#include "db/error.h"
+#include "support/test_database.h"
+
+namespace {
+
+class MigrationsTest : public testing_support::DatabaseTest {
+ protected:
+  std::int64_t count(const std::string& sql) { return connection().queryValue(sql).asInteger(); }
+};
+
+TEST_P(MigrationsTest, ANewDatabaseGetsEveryTableAtTheNewestVersion) {
+  EXPECT_EQ(data::schemaVersion(connection()), 0);
+  const data::MigrationReport report = data::migrate(connection());
+  EXPECT_EQ(report.fromVersion, 0);
+  EXPECT_EQ(report.toVersion, data::newestSchemaVersion());
+  EXPECT_TRUE(report.recreatedTables.empty());
+  EXPECT_EQ(data::schemaVersion(connection()), data::newestSchemaVersion());
+  for (const db::TableSpec& table : data::schemaTables()) EXPECT_TRUE(connection().tableExists(table.name));
+}
+
+TEST_P(MigrationsTest, ASecondStartChangesNothing) {
+  data::migrate(connection());
+  connection().exec("INSERT INTO Resources (Resource) VALUES ('Room 1')");
+  const data::MigrationReport again = data::migrate(connection());
+  EXPECT_EQ(again.fromVersion, data::newestSchemaVersion());
+  EXPECT_EQ(again.toVersion, data::newestSchemaVersion());
+  EXPECT_TRUE(again.recreatedTables.empty());
+  EXPECT_TRUE(again.recreatedIndexes.empty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SchemaVersion"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Resources"), 1);
+}
+
+TEST_P(MigrationsTest, TwoProcessesStartingAtOnceMigrateOnce) {
+  std::vector<std::unique_ptr<db::Connection>> connections;
+  for (int i = 0; i < 4; ++i) connections.push_back(database().connect());
+  std::vector<std::string> failures(connections.size());
+  std::vector<std::thread> starts;
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    starts.emplace_back([&, i] {
+      try {
+        data::migrate(*connections[i]);
+      } catch (const std::exception& e) {
+        failures[i] = e.what();
+      }
+    });
+  }
+  for (std::thread& start : starts) start.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM SchemaVersion"), 1);
+  EXPECT_EQ(data::schemaVersion(connection()), data::newestSchemaVersion());
+}
+
+TEST_P(MigrationsTest, TablesAndIndexesDroppedByHandAreCreatedAgain) {
+  data::migrate(connection());
+  connection().exec("INSERT INTO Resources (Resource) VALUES ('Room 1')");
+  connection().exec("DROP TABLE RAAG");
+  const db::TableSpec* bookings = data::findSchemaTable("bookings");
+  connection().exec("DROP INDEX " + connection().dialect().quoteIdentifier(
+                                        connection().dialect().storedName(bookings->storedIndexName(bookings->indexes[0]))));
+  const data::MigrationReport report = data::migrate(connection());
+  EXPECT_EQ(report.recreatedTables, std::vector<std::string>{"RAAG"});
+  EXPECT_EQ(report.recreatedIndexes, std::vector<std::string>{"bookings.EndDate"});
+  EXPECT_TRUE(connection().tableExists("raag"));
+  EXPECT_NE(connection().table("bookings").findIndex("EndDate"), nullptr);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Resources"), 1) << "other tables keep their rows";
+}
+
+TEST_P(MigrationsTest, ATableWithoutOneOfItsColumnsStopsTheStartClearly) {
+  data::migrate(connection());
+  connection().exec("DROP TABLE Topics");
+  connection().exec("CREATE TABLE Topics (Topic VARCHAR(15) NOT NULL PRIMARY KEY, Color INTEGER)");
+  try {
+    data::migrate(connection());
+    FAIL() << "a table without its Duration column passed";
+  } catch (const db::Error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("Topics"), std::string::npos) << message;
+    EXPECT_NE(message.find("Duration"), std::string::npos) << message;
+  }
+}
+
+TEST_P(MigrationsTest, ADatabaseThatIsNotOursIsLeftAsItIs) {
+  connection().exec("CREATE TABLE Invoices (Number INTEGER, Amount REAL)");
+  connection().exec("INSERT INTO Invoices VALUES (1, 9.5)");
+  try {
+    data::migrate(connection());
+    FAIL() << "migrated a foreign database";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::ErrorKind::kNotADatabase);
+    EXPECT_NE(std::string(e.what()).find(connection().describe()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(connection().tables().size(), 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Invoices"), 1);
+}
+
+TEST_P(MigrationsTest, ADatabaseOfANewerVersionIsRefused) {
+  data::migrate(connection());
+  connection().exec("INSERT INTO SchemaVersion (Version, Description) VALUES (" +
+                    std::to_string(data::newestSchemaVersion() + 1) + ", 'from the future')");
+  EXPECT_THROW(data::migrate(connection()), db::Error);
+}
+
+QUORVAL_ON_ALL_BACKENDS(MigrationsTest);
+
+}  // namespace
