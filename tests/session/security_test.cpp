@@ -1,0 +1,198 @@
+// Logins, the Administrator account, stored passwords, password changes, approval
+// statuses and who may book which resource.
+#include "session/security.h"
+
+#include <gtest/gtest.h>
+
+#include "session/password_hash.h"
+#include "session/session_home.h"
+#include "session/user_session.h"
+#include "support/test_database.h"
+
+namespace session {
+namespace {
+
+using session_testing::SessionHome;
+
+class SecurityTest : public testing_support::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = std::make_unique<SessionHome>(database().location());
+    session_ = std::make_unique<TIWUserSession>(home_->environment());
+  }
+  void TearDown() override {
+    session_.reset();
+    home_.reset();
+    DatabaseTest::TearDown();
+  }
+
+  void addLogin(const std::string& login, const std::string& password, const std::string& level) {
+    connection().execute("INSERT INTO Security (LoginID, Password, Level) VALUES (?, ?, ?)", {login, password, level});
+  }
+  std::string storedPassword(const std::string& login) {
+    return connection().queryValue("SELECT Password FROM Security WHERE LoginID = ?", {login}).asText();
+  }
+  std::string storedLevel(const std::string& login) {
+    return connection().queryValue("SELECT Level FROM Security WHERE LoginID = ?", {login}).asText();
+  }
+  TIWUserSession& session() { return *session_; }
+
+  std::unique_ptr<SessionHome> home_;
+  std::unique_ptr<TIWUserSession> session_;
+};
+
+TEST_P(SecurityTest, EmptySecurityTableGetsTheAdministratorWithTheDefaultPassword) {
+  EnsureAdministrator(session());
+  EXPECT_EQ(LoginIDs(session()), std::vector<std::string>{"Administrator"});
+  EXPECT_TRUE(isHashedPassword(storedPassword("Administrator")));
+  EXPECT_EQ(storedLevel("Administrator"), "A");
+  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));
+  EXPECT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
+  EXPECT_EQ(session().Config.LoginID, "Administrator");
+  EXPECT_EQ(session().Config.AccessLevel, "A");
+}
+
+TEST_P(SecurityTest, AdministratorLevelIsRestoredByAnyLoginAttempt) {
+  EnsureAdministrator(session());
+  connection().execute("UPDATE Security SET Level = 'U' WHERE LoginID = 'Administrator'");
+  EXPECT_EQ(Login(session(), "Administrator", "wrong"), LoginResult::kInvalidPassword);
+  EXPECT_EQ(storedLevel("Administrator"), "A");
+  EXPECT_TRUE(session().Config.LoginID.empty());
+}
+
+TEST_P(SecurityTest, LoginsInKeyOrderAndTheirLevels) {
+  addLogin("zoe", "pw", "S");
+  addLogin("amy", "pw", "");
+  addLogin("max", "pw", "M");
+  EnsureAdministrator(session());
+  EXPECT_EQ(LoginIDs(session()), (std::vector<std::string>{"Administrator", "amy", "max", "zoe"}));
+  const std::vector<std::pair<std::string, std::string>> levels{{"amy", "U"}, {"max", "M"}, {"zoe", "S"}};
+  for (const auto& [login, level] : levels) {
+    ASSERT_EQ(Login(session(), login, "pw"), LoginResult::kLoggedIn) << login;
+    EXPECT_EQ(session().Config.LoginID, login);
+    EXPECT_EQ(session().Config.AccessLevel, level) << login;
+  }
+}
+
+TEST_P(SecurityTest, WrongLoginOrPasswordChangesNothing) {
+  addLogin("amy", "Secret", "U");
+  ASSERT_EQ(Login(session(), "amy", "Secret"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "nobody", "Secret"), LoginResult::kInvalidLogin);
+  EXPECT_EQ(Login(session(), "Administrator", "secret"), LoginResult::kInvalidPassword);
+  EXPECT_EQ(session().Config.LoginID, "amy");
+  EXPECT_EQ(session().Config.AccessLevel, "U");
+}
+
+TEST_P(SecurityTest, BlanksAroundTheTypedPasswordAreIgnored) {
+  addLogin("amy", "Secret", "U");
+  EXPECT_EQ(Login(session(), "amy", "  Secret\t"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "Sec ret"), LoginResult::kInvalidPassword);
+}
+
+TEST_P(SecurityTest, PlainStoredPasswordIsUpgradedAfterAVerifiedLogin) {
+  addLogin("amy", "Secret", "U");
+  EXPECT_EQ(Login(session(), "amy", "secret"), LoginResult::kInvalidPassword);  // case counts
+  EXPECT_EQ(storedPassword("amy"), "Secret");                                   // not upgraded on failure
+  EXPECT_EQ(Login(session(), "amy", "Secret"), LoginResult::kLoggedIn);
+  const std::string upgraded = storedPassword("amy");
+  EXPECT_TRUE(upgraded.starts_with("$argon2id$")) << upgraded;
+  EXPECT_EQ(Login(session(), "amy", "Secret"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "secret"), LoginResult::kInvalidPassword);
+}
+
+TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
+  addLogin("amy", "old", "U");
+  ASSERT_EQ(Login(session(), "amy", "old"), LoginResult::kLoggedIn);
+  struct Case {
+    const char* oldPassword;
+    const char* newPassword;
+    const char* newPassword2;
+    PasswordChangeResult result;
+  };
+  const Case refused[] = {
+      {"old", "", "x", PasswordChangeResult::kMismatch},      // the mismatch is told first
+      {"wrong", "a", "b", PasswordChangeResult::kMismatch},
+      {"old", "", "", PasswordChangeResult::kBlank},
+      {"wrong", "", "", PasswordChangeResult::kBlank},
+      {"old", "   ", "   ", PasswordChangeResult::kBlank},
+      {"wrong", "new", "new", PasswordChangeResult::kInvalidPassword},
+      {"", "new", "new", PasswordChangeResult::kInvalidPassword},
+  };
+  const std::string before = storedPassword("amy");
+  for (const Case& c : refused) {
+    EXPECT_EQ(ChangePassword(session(), c.oldPassword, c.newPassword, c.newPassword2), c.result)
+        << c.oldPassword << "/" << c.newPassword << "/" << c.newPassword2;
+    EXPECT_EQ(storedPassword("amy"), before);
+  }
+  EXPECT_EQ(ChangePassword(session(), " old ", " new pw", " new pw"), PasswordChangeResult::kChanged);
+  EXPECT_TRUE(isHashedPassword(storedPassword("amy")));
+  EXPECT_EQ(Login(session(), "amy", "old"), LoginResult::kInvalidPassword);
+  // Blanks at the ends are dropped when stored, as at every login.
+  EXPECT_EQ(Login(session(), "amy", " new pw"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "new pw"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "newpw"), LoginResult::kInvalidPassword);
+}
+
+TEST_P(SecurityTest, ChangePasswordWithoutALoginIsRefused) {
+  EXPECT_EQ(ChangePassword(session(), "tulip", "new", "new"), PasswordChangeResult::kInvalidPassword);
+}
+
+TEST_P(SecurityTest, DefaultPasswordWarningEndsWithTheChange) {
+  ASSERT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
+  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));
+  ASSERT_EQ(ChangePassword(session(), "tulip", "daisy", "daisy"), PasswordChangeResult::kChanged);
+  EXPECT_FALSE(AdministratorUsesDefaultPassword(session()));
+}
+
+TEST_P(SecurityTest, RepeatedFailuresAreSlowedDownAndASuccessResetsThem) {
+  addLogin("amy", "pw", "U");
+  for (int i = 0; i < 3; ++i) Login(session(), "amy", "bad");
+  EXPECT_EQ(home_->waited().count(), 0);
+  Login(session(), "amy", "bad");
+  EXPECT_EQ(home_->waited().count(), 500);
+  EXPECT_EQ(Login(session(), "amy", "pw"), LoginResult::kLoggedIn);  // waits too, then succeeds
+  EXPECT_EQ(home_->waited().count(), 1500);
+  Login(session(), "amy", "bad");
+  EXPECT_EQ(home_->waited().count(), 1500);  // the success wiped the count
+}
+
+TEST_P(SecurityTest, ApprovalStatusesAreAddedOnlyWhenNeitherExists) {
+  EnsureApprovalStatuses(session());
+  EXPECT_EQ(connection().queryValue("SELECT Description FROM Status WHERE Status = 'Q'").asText(), "Requested");
+  EXPECT_EQ(connection().queryValue("SELECT Description FROM Status WHERE Status = 'P'").asText(), "Approved");
+  connection().execute("DELETE FROM Status WHERE Status = 'Q'");
+  EnsureApprovalStatuses(session());
+  EXPECT_EQ(connection().queryValue("SELECT COUNT(*) FROM Status").asInteger(), 1);
+}
+
+TEST_P(SecurityTest, CanBookResourceByLevelAndResourceSecurity) {
+  for (const auto& [resource, security] : std::vector<std::pair<std::string, std::string>>{
+           {"RoomA", "A"}, {"RoomM", "M"}, {"RoomS", "S"}, {"RoomU", "U"}, {"RoomX", "X"}, {"RoomNone", ""}}) {
+    connection().execute("INSERT INTO Resources (Resource, Security) VALUES (?, ?)", {resource, security});
+  }
+  struct Case {
+    const char* level;
+    std::vector<bool> mayBook;  // RoomA, RoomM, RoomS, RoomU, RoomX, RoomNone, not a resource
+  };
+  const std::vector<Case> cases{
+      {"A", {true, true, true, true, true, true, true}},
+      {"M", {false, true, true, true, true, true, true}},
+      {"S", {false, false, true, true, true, true, true}},
+      {"U", {false, false, false, true, true, true, true}},
+      {"", {false, false, false, true, true, true, true}},
+  };
+  const std::vector<std::string> resources{"RoomA", "RoomM", "RoomS", "RoomU", "RoomX", "RoomNone", "Elsewhere"};
+  for (const Case& c : cases) {
+    session().Config.AccessLevel = c.level;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+      EXPECT_EQ(CanBookResource(session(), resources[i]), c.mayBook[i]) << "level '" << c.level << "' " << resources[i];
+    }
+  }
+}
+
+QUORVAL_ON_ALL_BACKENDS(SecurityTest);
+
+}  // namespace
+}  // namespace session
