@@ -94,6 +94,7 @@ async function apply(answer) {
     serial = answer.serial;
     pageRoot().dataset.serial = String(serial);
     if (answer.title !== undefined) document.title = answer.title;
+    pageRoot().title = answer.hint ?? '';
     queue.length = 0;  // events raised on the old page must not reach the new one
     window.scrollTo(0, 0);
   }
@@ -234,11 +235,12 @@ document.addEventListener('click', async (e) => {
   closeMenus();
   const el = controlOf(e.target);
   if (!el || el.getAttribute('aria-disabled') === 'true') return;
-  const part = e.target.closest('[data-row], [data-page], [data-button], [data-tab], .q-date-button');
+  const part = e.target.closest('[data-row], [data-page], [data-button], [data-tab], [data-node], .q-date-button');
   if (part?.classList.contains('q-date-button')) return openPicker(el);
   if (part?.dataset.page !== undefined) return post(el.id, 'page', { page: Number(part.dataset.page) });
   if (part?.dataset.row !== undefined) return post(el.id, 'rowclick', { row: Number(part.dataset.row) });
   if (part?.dataset.tab !== undefined) return post(el.id, 'change', { tab: Number(part.dataset.tab) });
+  if (part?.dataset.node !== undefined) return post(el.id, 'click', { item: Number(part.dataset.node) });
   if (part?.dataset.button !== undefined) {
     if (await confirmed(part)) post(el.id, 'click', { button: part.dataset.button });
     return;

@@ -11,3 +11,4 @@
 #include "web/controls/region.h"
 #include "web/controls/text_box.h"
 #include "web/controls/timer.h"
+#include "web/controls/tree_view.h"

@@ -19,6 +19,13 @@ void Page::setTitle(std::string title) {
   }
 }
 
+void Page::setHint(std::string hint) {
+  if (hint != hint_) {
+    hint_ = std::move(hint);
+    rebuild_ = true;
+  }
+}
+
 Control* Page::find(std::string_view name) const {
   const auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;

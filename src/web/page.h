@@ -45,6 +45,9 @@ class Page {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
+  // Text shown when the pointer rests on the page itself; none when empty.
+  const std::string& hint() const { return hint_; }
+  void setHint(std::string hint);
 
   // Adds a control at the end of the page (see Container::add).
   template <class T, class... Args>
@@ -100,6 +103,7 @@ class Page {
 
   Session& session_;
   std::string title_;
+  std::string hint_;
   std::unique_ptr<PageBody> body_;
   std::map<std::string, Control*, std::less<>> byName_;
   std::vector<Control*> all_;

@@ -88,7 +88,7 @@ std::string Session::renderDocument() {
   html.open("script").attr("type", "module").attr("src", runtimeScriptUrl()).close();
   html.close();  // head
   html.open("body");
-  html.open("main").attr("id", "q-page").attr("data-serial", serial_).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  html.open("main").attr("id", "q-page").attr("title", page_->hint()).attr("data-serial", serial_).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   html.raw(body);
   html.close();
   html.open("dialog").attr("id", "alert").attr("aria-describedby", "alert-text");
@@ -145,6 +145,7 @@ nlohmann::json Session::handleEvent(const nlohmann::json& event) {
     pageReplaced_ = false;
     out["page"] = page_->renderBody().str();
     out["title"] = page_->title();
+    out["hint"] = page_->hint();
     out["serial"] = serial_;
     page_->clearChanges();
   } else {

@@ -165,3 +165,33 @@ TEST(WebControls, UnsafeAddressesAreNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+class TreePage final : public web::Page {
+ public:
+  explicit TreePage(web::Session& session) : Page(session) {
+    block_ = tree_.addItem(web::TreeView::kNone, "Block", "Block");
+    room_ = tree_.addItem(block_, "Room 1 & 2");
+    other_ = tree_.addItem(web::TreeView::kNone, "Block1");
+  }
+  web::TreeView& tree_ = add<web::TreeView>("tvBlocks").onClick([this] { ++clicks; });
+  int block_ = 0, room_ = 0, other_ = 0, clicks = 0;
+};
+
+TEST(WebControls, TreeClickSelectsAndRemovalTakesSubEntries) {
+  PageDriver driver;
+  auto& page = driver.show<TreePage>();
+  EXPECT_THAT(driver.load(), HasSubstr("Room 1 &amp; 2"));
+  driver.fire("tvBlocks", "click", {{"item", page.room_}});
+  EXPECT_EQ(page.tree_.selected(), page.room_);
+  driver.fire("tvBlocks", "click", {{"item", 999}});
+  EXPECT_EQ(page.tree_.selected(), page.room_);
+  EXPECT_EQ(page.clicks, 1);
+  page.tree_.removeItem(page.block_);
+  EXPECT_EQ(page.tree_.itemCount(), 1);
+  EXPECT_EQ(page.tree_.selected(), web::TreeView::kNone);
+  EXPECT_EQ(page.tree_.childrenOf(web::TreeView::kNone), (std::vector<int>{page.other_}));
+}
+
+}  // namespace

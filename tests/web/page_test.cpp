@@ -120,6 +120,7 @@ TEST(WebPage, ShowReplacesThePageAfterTheHandlerAndOldSerialReloads) {
   EXPECT_TRUE(result.pageSent);
   EXPECT_THAT(result.answer["page"].get<std::string>(), HasSubstr("Hello, ada"));
   EXPECT_EQ(result.answer["title"], "Second");
+  EXPECT_EQ(result.answer["hint"], "Edit Booking");
   EXPECT_THAT(result.alerts, ElementsAre("Welcome"));
   EXPECT_GT(driver.serial(), oldSerial);
   EXPECT_EQ(FormPage::destroyed, destroyedBefore + 1);

@@ -60,6 +60,7 @@ class SecondPage final : public web::Page {
   // Made with the application's own per-session type, as application pages are.
   SecondPage(CountingState& state, std::string greeting) : Page(state), state_(state) {
     setTitle("Second");
+    setHint("Edit Booking");
     lblGreeting_.setCaption(greeting + ", " + state_.userName);
   }
   void onCreate() override { alert("Welcome"); }
