@@ -6,6 +6,10 @@ HOME_DIR  ?= $(CURDIR)/run-home
 PORT      ?= 8888
 JOBS      ?= $(shell nproc)
 
+# Let ccache share results between checkouts in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: all deps build run test unit-tests bench clean
 
 all: build
