@@ -1,0 +1,55 @@
+// The login page: its controls and the OK and Cancel handlers.
+#include "pages/schedule/login_page.h"
+
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "session/security.h"
+#include "util/translate.h"
+
+namespace pages {
+
+using util::TranslateText;
+
+TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), session_(state.user()) {
+  setTitle(TranslateText("Login"));
+  rgnLogin_.setCaption(TranslateText("Login"));
+  lblLogin_.setCaption(TranslateText("Login ID:")).setFor(cboLogin_);
+  lblPassword_.setCaption(TranslateText("Password:")).setFor(edtPassword_);
+  btnOK_.setCaption(TranslateText("OK"));
+  btnOK_.setDefault(true).onClick([this] { btnOKClick(); });
+  btnCancel_.setCaption(TranslateText("Cancel"));
+  btnCancel_.setCancel(true).onClick([this] { btnCancelClick(); });
+}
+
+void TfrmLogin::onCreate() {
+  session::EnsureAdministrator(session_);
+  cboLogin_.setItems(session::LoginIDs(session_));
+  cboLogin_.setItemIndex(0);
+  setFocus(edtPassword_);
+}
+
+void TfrmLogin::btnOKClick() {
+  switch (session::Login(session_, cboLogin_.text(), edtPassword_.text())) {
+    case session::LoginResult::kInvalidLogin:
+      alert(TranslateText("Invalid login"));
+      return;
+    case session::LoginResult::kInvalidPassword:
+      alert(TranslateText("Invalid password"));
+      return;
+    case session::LoginResult::kLoggedIn:
+      session().show<TfrmMain>();
+      return;
+  }
+}
+
+// Back to the schedule when someone is logged in (the login stays in force); otherwise
+// there is nothing to go back to, so the session ends.
+void TfrmLogin::btnCancelClick() {
+  if (!session_.Config.LoginID.empty()) {
+    session().show<TfrmMain>();
+  } else {
+    endSession(TranslateText("Goodbye!"));
+  }
+}
+
+}  // namespace pages

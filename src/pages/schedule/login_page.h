@@ -1,0 +1,37 @@
+// TfrmLogin: pick a login ID, type the password, and go on to the schedule.
+#pragma once
+
+#include "web/controls.h"
+#include "web/page.h"
+
+namespace session {
+class TIWUserSession;
+}
+
+namespace pages {
+
+class UserSessionState;
+
+class TfrmLogin final : public web::Page {
+ public:
+  explicit TfrmLogin(UserSessionState& state);
+  // Makes sure the Administrator exists, then lists every login ID, the first one chosen.
+  void onCreate() override;
+
+ private:
+  void btnOKClick();
+  void btnCancelClick();
+
+  session::TIWUserSession& session_;
+  web::Region& rgnLogin_ = add<web::Region>("rgnLogin", web::Region::Layout::kColumn);
+  web::Region& rgnFields_ = rgnLogin_.add<web::Region>("rgnFields", web::Region::Layout::kForm);
+  web::Label& lblLogin_ = rgnFields_.add<web::Label>("lblLogin");
+  web::ComboBox& cboLogin_ = rgnFields_.add<web::ComboBox>("cboLogin");
+  web::Label& lblPassword_ = rgnFields_.add<web::Label>("lblPassword");
+  web::Edit& edtPassword_ = rgnFields_.add<web::Edit>("edtPassword", web::Edit::kMasked);
+  web::Region& rgnButtons_ = rgnLogin_.add<web::Region>("rgnButtons", web::Region::Layout::kRow);
+  web::Button& btnOK_ = rgnButtons_.add<web::Button>("btnOK");
+  web::Button& btnCancel_ = rgnButtons_.add<web::Button>("btnCancel");
+};
+
+}  // namespace pages

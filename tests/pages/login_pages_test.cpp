@@ -1,0 +1,199 @@
+// The login, change-password and placeholder main pages, driven in process as a browser
+// would drive them.
+#include <gtest/gtest.h>
+
+#include "db/open.h"
+#include "pages/schedule/change_password_page.h"
+#include "pages/schedule/login_page.h"
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "session/session_home.h"
+#include "web/testing/page_driver.h"
+
+namespace pages {
+namespace {
+
+using web::testing::PageDriver;
+
+class LoginPagesTest : public ::testing::Test {
+ protected:
+  LoginPagesTest() : driver_(userSessionFactory(home_.environment())) {}
+
+  std::unique_ptr<db::Connection> database() {
+    return db::open((home_.path() / "Data" / "PL.sqlite").string());
+  }
+  void addLogin(const std::string& login, const std::string& password, const std::string& level) {
+    database()->execute("INSERT INTO Security (LoginID, Password, Level) VALUES (?, ?, ?)", {login, password, level});
+  }
+  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
+  web::Page& page() { return driver_.page(); }
+  template <class T>
+  bool showing() {
+    return dynamic_cast<T*>(&driver_.page()) != nullptr;
+  }
+  // Logs in from the login page; returns the alerts.
+  std::vector<std::string> login(const std::string& loginID, const std::string& password) {
+    const int index = driver_.control<web::ComboBox>("cboLogin").indexOf(loginID);
+    driver_.set("cboLogin", index);
+    driver_.set("edtPassword", password);
+    return driver_.fire("btnOK").alerts;
+  }
+  web::testing::EventResult clickMenu(const std::string& item) {
+    return driver_.fire("MainMenu1", "click", {{"item", item}});
+  }
+
+  session_testing::SessionHome home_;
+  PageDriver driver_;
+};
+
+TEST_F(LoginPagesTest, EmptySecurityListsExactlyTheAdministratorAndTheDefaultPasswordWorks) {
+  driver_.show<TfrmLogin>();
+  EXPECT_EQ(page().title(), "Login");
+  auto& logins = driver_.control<web::ComboBox>("cboLogin");
+  EXPECT_EQ(logins.items(), std::vector<std::string>{"Administrator"});
+  EXPECT_EQ(logins.itemIndex(), 0);
+  EXPECT_TRUE(driver_.control<web::Edit>("edtPassword").masked());
+
+  driver_.set("edtPassword", " tulip ");
+  const auto result = driver_.fire("btnOK");
+  EXPECT_TRUE(result.alerts.empty());
+  EXPECT_TRUE(result.pageSent);
+  ASSERT_TRUE(showing<TfrmMain>());
+  EXPECT_EQ(user().Config.LoginID, "Administrator");
+  EXPECT_EQ(user().Config.AccessLevel, "A");
+  EXPECT_EQ(driver_.control<web::Label>("lblLoggedIn").caption(), "Logged in as: Administrator (level A)");
+}
+
+TEST_F(LoginPagesTest, LoginIdsInKeyOrderAndTheRefusals) {
+  addLogin("bob", "pw", "");
+  addLogin("amy", "pw", "S");
+  driver_.show<TfrmLogin>();
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboLogin").items(),
+            (std::vector<std::string>{"Administrator", "amy", "bob"}));
+  EXPECT_EQ(login("amy", "PW"), std::vector<std::string>{"Invalid password"});
+  EXPECT_TRUE(showing<TfrmLogin>());
+  database()->execute("DELETE FROM Security WHERE LoginID = 'bob'");
+  EXPECT_EQ(login("bob", "pw"), std::vector<std::string>{"Invalid login"});
+  EXPECT_TRUE(showing<TfrmLogin>());
+  EXPECT_TRUE(user().Config.LoginID.empty());
+  EXPECT_TRUE(login("amy", "pw").empty());
+  EXPECT_EQ(user().Config.AccessLevel, "S");
+}
+
+TEST_F(LoginPagesTest, EmptyLevelLogsInAsUser) {
+  addLogin("bob", "pw", "");
+  driver_.show<TfrmLogin>();
+  login("bob", "pw");
+  ASSERT_TRUE(showing<TfrmMain>());
+  EXPECT_EQ(driver_.control<web::Label>("lblLoggedIn").caption(), "Logged in as: bob (level U)");
+}
+
+TEST_F(LoginPagesTest, AdministratorLevelIsBackAfterAFailedAttempt) {
+  driver_.show<TfrmLogin>();
+  database()->execute("UPDATE Security SET Level = 'U' WHERE LoginID = 'Administrator'");
+  EXPECT_EQ(login("Administrator", "nope"), std::vector<std::string>{"Invalid password"});
+  EXPECT_EQ(database()->queryValue("SELECT Level FROM Security WHERE LoginID = 'Administrator'").asText(), "A");
+}
+
+TEST_F(LoginPagesTest, PlainLegacyPasswordIsUpgradedAtLogin) {
+  addLogin("amy", "Legacy1", "U");
+  driver_.show<TfrmLogin>();
+  ASSERT_TRUE(login("amy", "Legacy1").empty());
+  EXPECT_TRUE(database()->queryValue("SELECT Password FROM Security WHERE LoginID = 'amy'").asText().starts_with(
+      "$argon2id$"));
+  clickMenu("mnuLogin");
+  EXPECT_TRUE(login("amy", "Legacy1").empty());
+  EXPECT_TRUE(showing<TfrmMain>());
+}
+
+TEST_F(LoginPagesTest, LogoutAndLoginAgain) {
+  addLogin("amy", "pw", "U");
+  driver_.show<TfrmLogin>();
+  login("amy", "pw");
+  // Login again: the login stays in force until another succeeds; Cancel goes back.
+  clickMenu("mnuLogin");
+  ASSERT_TRUE(showing<TfrmLogin>());
+  EXPECT_EQ(user().Config.LoginID, "amy");
+  EXPECT_EQ(login("Administrator", "wrong"), std::vector<std::string>{"Invalid password"});
+  EXPECT_EQ(user().Config.LoginID, "amy");
+  driver_.fire("btnCancel");
+  ASSERT_TRUE(showing<TfrmMain>());
+
+  // A user's logout says nothing; the Administrator's is announced.
+  EXPECT_TRUE(clickMenu("mnuLogout").alerts.empty());
+  ASSERT_TRUE(showing<TfrmLogin>());
+  EXPECT_TRUE(user().Config.LoginID.empty());
+  EXPECT_TRUE(user().Config.AccessLevel.empty());
+  login("Administrator", "tulip");
+  EXPECT_EQ(clickMenu("mnuLogout").alerts, std::vector<std::string>{"Logged out as Administrator."});
+  EXPECT_TRUE(showing<TfrmLogin>());
+  EXPECT_TRUE(user().Config.AccessLevel.empty());
+}
+
+TEST_F(LoginPagesTest, CancelWithoutALoginEndsTheSession) {
+  driver_.show<TfrmLogin>();
+  const auto result = driver_.fire("btnCancel");
+  EXPECT_EQ(result.closingText, "Goodbye!");
+  EXPECT_TRUE(driver_.ended());
+}
+
+TEST_F(LoginPagesTest, ChangePasswordMessagesInOrder) {
+  driver_.show<TfrmLogin>();
+  login("Administrator", "tulip");
+  clickMenu("mnuChangePassword");
+  ASSERT_TRUE(showing<TfrmChangePassword>());
+  for (const char* name : {"edtOldPassword", "edtNewPassword", "edtNewPassword2"}) {
+    EXPECT_TRUE(driver_.control<web::Edit>(name).masked()) << name;
+    EXPECT_EQ(driver_.control<web::Edit>(name).maxLength(), 10) << name;
+  }
+  struct Case {
+    std::string oldPassword, newPassword, newPassword2, message;
+    bool focusNew;
+  };
+  const std::vector<Case> cases{
+      {"tulip", "", "x", "Passwords do not match.", true},
+      {"tulip", "", "", "Passwords cannot be blank.", true},
+      {"wrong", "a", "b", "Passwords do not match.", true},
+      {"wrong", "rose", "rose", "Invalid password.", false},
+  };
+  for (const Case& c : cases) {
+    driver_.set("edtOldPassword", c.oldPassword);
+    driver_.set("edtNewPassword", c.newPassword);
+    driver_.set("edtNewPassword2", c.newPassword2);
+    const auto result = driver_.fire("OKBtn");
+    EXPECT_EQ(result.alerts, std::vector<std::string>{c.message});
+    EXPECT_EQ(result.answer.value("focus", ""), c.focusNew ? "edtNewPassword" : "") << c.message;
+    EXPECT_TRUE(showing<TfrmChangePassword>());
+  }
+  driver_.set("edtOldPassword", "tulip");
+  driver_.set("edtNewPassword", "rose");
+  driver_.set("edtNewPassword2", "rose");
+  EXPECT_EQ(driver_.fire("OKBtn").alerts, std::vector<std::string>{"Password changed."});
+  EXPECT_TRUE(showing<TfrmMain>());
+
+  clickMenu("mnuLogout");
+  EXPECT_EQ(login("Administrator", "tulip"), std::vector<std::string>{"Invalid password"});
+  EXPECT_TRUE(login("Administrator", "rose").empty());
+}
+
+TEST_F(LoginPagesTest, ChangePasswordCancelKeepsThePassword) {
+  driver_.show<TfrmLogin>();
+  login("Administrator", "tulip");
+  clickMenu("mnuChangePassword");
+  driver_.set("edtOldPassword", "tulip");
+  driver_.set("edtNewPassword", "rose");
+  driver_.set("edtNewPassword2", "rose");
+  driver_.fire("CancelBtn");
+  EXPECT_TRUE(showing<TfrmMain>());
+  clickMenu("mnuLogout");
+  EXPECT_TRUE(login("Administrator", "tulip").empty());
+}
+
+TEST_F(LoginPagesTest, ExitEndsTheSession) {
+  driver_.show<TfrmLogin>();
+  login("Administrator", "tulip");
+  EXPECT_EQ(clickMenu("mnuExit").closingText, "Goodbye!");
+}
+
+}  // namespace
+}  // namespace pages
