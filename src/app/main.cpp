@@ -1,32 +1,90 @@
-// Entry point of the booking server: prepares the home and loads the configuration.
+// Entry point of the booking server: options, the program folder and its settings, the
+// database schema, then the server host in the console or in its window.
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
 #include "app/options.h"
+#include "app/startup_notices.h"
 #include "app/summary.h"
 #include "config/config.h"
 #include "config/home.h"
+#include "pages/user_session_state.h"
+#include "server/console.h"
+#include "server/window/server_window.h"
+#include "session/database_location.h"
+#include "session/login_throttle.h"
 #include "util/clock.h"
 
+namespace {
+
+bool desktopPresent() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// The window when asked for, or when this build has one and a desktop is there; else the
+// console. Throws app::OptionError when the window is asked for but cannot be shown.
+bool useWindow(app::FrontEnd frontEnd, int& argc, char**& argv) {
+  if (frontEnd == app::FrontEnd::kConsole) return false;
+  if (frontEnd == app::FrontEnd::kAutomatic && (!server::windowBuilt() || !desktopPresent())) return false;
+  if (!server::windowBuilt()) throw app::OptionError("--window: this build has no server window (no GTK 3)");
+  if (server::openWindowDisplay(argc, argv)) return true;
+  if (frontEnd == app::FrontEnd::kWindow) throw app::OptionError("--window: cannot open the display");
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A browser or a log reader that goes away must not end the server.
+  std::signal(SIGPIPE, SIG_IGN);
   app::ProgramOptions options;
+  bool window = false;
   try {
     options = app::parseOptions(argc, argv);
+    if (options.help) {
+      std::cout << app::usageText();
+      return 0;
+    }
+    window = useWindow(options.frontEnd, argc, argv);
   } catch (const app::OptionError& error) {
     std::cerr << "quorval: " << error.what() << "\n" << app::usageText();
     return 2;
   }
-  if (options.help) {
-    std::cout << app::usageText();
-    return 0;
-  }
   try {
-    const auto seeded = config::prepareHome(options.home, config::defaultsFolder());
-    config::TConfig settings(options.home, util::SystemClock::instance());
+    const util::Clock& clock = util::SystemClock::instance();
+    const std::filesystem::path home = std::filesystem::absolute(options.home);
+    const auto seeded = config::prepareHome(home, config::defaultsFolder());
+    config::TConfig settings(home, clock);
     if (!options.databaseUrl.empty()) settings.overrideDatabaseUrl(options.databaseUrl);
     settings.LoadSettings();
-    app::printConfigurationSummary(std::cout, settings, options, seeded);
-    return 0;
+    app::printConfigurationSummary(std::cout, settings, seeded);
+
+    session::SessionEnvironment environment;
+    environment.home = home;
+    environment.databaseFolder = home / "Data";
+    environment.databaseOverride = options.databaseUrl;
+    environment.clock = &clock;
+    environment.loginThrottle = std::make_shared<session::LoginThrottle>(clock);
+    const data::MigrationReport migration = session::migrateDatabase(
+        session::databaseLocation(options.databaseUrl, settings, environment.databaseFolder));
+    std::cout << "  schema version:  " << migration.toVersion
+              << (migration.fromVersion == migration.toVersion ? "" : " (upgraded)") << "\n"
+              << std::endl;
+
+    server::ServerHostOptions host;
+    host.home = home;
+    host.port = options.port;
+    host.newSessionState = pages::userSessionFactory(environment);
+    host.showFirstPage = pages::showFirstPage;
+    host.startNotices = app::startupNotices(environment);
+    host.clock = &clock;
+    return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {
     std::cerr << "quorval: " << error.what() << "\n";
     return 1;

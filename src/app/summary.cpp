@@ -9,8 +9,6 @@ namespace app {
 
 namespace {
 
-constexpr int kDefaultPort = 8888;
-
 const char* yesNo(bool value) { return value ? "yes" : "no"; }
 
 }  // namespace
@@ -36,7 +34,7 @@ std::string redactedUrl(std::string_view url) {
   return out;
 }
 
-void printConfigurationSummary(std::ostream& out, const config::TConfig& config, const ProgramOptions& options,
+void printConfigurationSummary(std::ostream& out, const config::TConfig& config,
                                const std::vector<std::filesystem::path>& seededFiles) {
   const std::string& url = config.databaseUrl();
   out << "Quorval Web\n"
@@ -51,7 +49,6 @@ void printConfigurationSummary(std::ostream& out, const config::TConfig& config,
       << "  database:        "
       << (url.empty() ? "SQLite " + (config.DataFolder / "PL.sqlite").string() : "PostgreSQL " + redactedUrl(url))
       << "\n"
-      << "  port:            " << options.port.value_or(kDefaultPort) << (options.port ? "" : " (default)") << "\n"
       << "  day:             " << util::formatTime(config.StartTime, config.locale) << " to "
       << util::formatTime(config.EndTime, config.locale) << ", slots of " << config.Interval << " minutes"
       << (config.DayWrapsMidnight ? ", past midnight" : "") << "\n"

@@ -16,7 +16,7 @@ class TConfig;
 namespace app {
 
 // Folders, database, main settings and locale of `config`; passwords are never shown.
-void printConfigurationSummary(std::ostream& out, const config::TConfig& config, const ProgramOptions& options,
+void printConfigurationSummary(std::ostream& out, const config::TConfig& config,
                                const std::vector<std::filesystem::path>& seededFiles);
 
 // `url` with the password of its user part and any "password=" parameter replaced by "***".

@@ -135,7 +135,7 @@ bool CanBookResource(TIWUserSession& session, std::string_view resource) {
 
 bool AdministratorUsesDefaultPassword(TIWUserSession& session) {
   db::Table& security = securityTable(session);
-  if (!security.findKey({std::string(kAdministratorLogin)})) return false;
+  if (!security.findKey({std::string(kAdministratorLogin)})) return true;
   return verifyPassword(session.Config.DefaultAdminPassword, security.field("Password").asText());
 }
 

@@ -49,7 +49,8 @@ void EnsureApprovalStatuses(TIWUserSession& session);
 // when the resource is not in table Resources) and the user's level.
 bool CanBookResource(TIWUserSession& session, std::string_view resource);
 
-// Whether the Administrator's stored password is still the DefaultAdminPassword setting.
+// Whether the Administrator's stored password is still the DefaultAdminPassword setting,
+// or there is no Administrator yet (it will be made with that password).
 bool AdministratorUsesDefaultPassword(TIWUserSession& session);
 
 }  // namespace session

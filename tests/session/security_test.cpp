@@ -44,6 +44,7 @@ class SecurityTest : public testing_support::DatabaseTest {
 };
 
 TEST_P(SecurityTest, EmptySecurityTableGetsTheAdministratorWithTheDefaultPassword) {
+  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));  // it will have it once made
   EnsureAdministrator(session());
   EXPECT_EQ(LoginIDs(session()), std::vector<std::string>{"Administrator"});
   EXPECT_TRUE(isHashedPassword(storedPassword("Administrator")));
