@@ -21,7 +21,7 @@ std::string failureOf(const std::string& url, db::ErrorKind expected) {
   return {};
 }
 
-TEST(PostgresServer, AnUnreachableServerIsReportedWithoutThePassword) {
+TEST(PostgreSQLServer, AnUnreachableServerIsReportedWithoutThePassword) {
   const std::string message =
       failureOf(std::string("postgresql://ann:") + kSecret + "@127.0.0.1:1/pl", db::ErrorKind::kCannotOpen);
   EXPECT_NE(message.find("127.0.0.1"), std::string::npos) << message;
@@ -31,7 +31,7 @@ TEST(PostgresServer, AnUnreachableServerIsReportedWithoutThePassword) {
   EXPECT_EQ(query.find(kSecret), std::string::npos) << query;
 }
 
-class PostgresOnly : public ::testing::Test {
+class PostgreSQLOnly : public ::testing::Test {
  protected:
   void SetUp() override {
     url_ = testing_support::postgresUrl();
@@ -40,7 +40,7 @@ class PostgresOnly : public ::testing::Test {
   std::optional<std::string> url_;
 };
 
-TEST_F(PostgresOnly, AWrongPasswordIsReportedAsSuchWithoutThePassword) {
+TEST_F(PostgreSQLOnly, AWrongPasswordIsReportedAsSuchWithoutThePassword) {
   auto admin = db::open(*url_);
   admin->exec(
       "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'quorval_pw_test') THEN "
@@ -51,7 +51,7 @@ TEST_F(PostgresOnly, AWrongPasswordIsReportedAsSuchWithoutThePassword) {
   EXPECT_EQ(message.find(kSecret), std::string::npos) << message;
 }
 
-TEST_F(PostgresOnly, NoticesAreNotPrinted) {
+TEST_F(PostgreSQLOnly, NoticesAreNotPrinted) {
   testing_support::TestDatabase database(testing_support::Backend::kPostgres);
   auto connection = database.connect();
   ::testing::internal::CaptureStderr();
@@ -60,7 +60,7 @@ TEST_F(PostgresOnly, NoticesAreNotPrinted) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(PostgresOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
+TEST_F(PostgreSQLOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
   testing_support::TestDatabase database(testing_support::Backend::kPostgres);
   auto connection = database.connect();
   auto* pg = dynamic_cast<db::PgConnection*>(connection.get());

@@ -14,6 +14,8 @@ std::string backendName(Backend backend) { return backend == Backend::kSqlite ? 
 
 std::string backendParamName(const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); }
 
+void PrintTo(Backend backend, std::ostream* out) { *out << backendName(backend); }
+
 std::optional<std::string> postgresUrl() {
   const char* url = std::getenv("QUORVAL_TEST_PG");
   if (url == nullptr || *url == '\0') return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "db/connection.h"
@@ -20,6 +21,8 @@ enum class Backend { kSqlite, kPostgres };
 // can pick one backend with `ctest -R PostgreSQL`.
 std::string backendName(Backend backend);
 std::string backendParamName(const ::testing::TestParamInfo<Backend>& info);
+// How GoogleTest prints a Backend parameter.
+void PrintTo(Backend backend, std::ostream* out);
 
 // The server URL of QUORVAL_TEST_PG, or nullopt when it is not set.
 std::optional<std::string> postgresUrl();
