@@ -107,6 +107,7 @@ gboolean drawImage1(GtkWidget* widget, cairo_t* cr, gpointer) {
   cairo_restore(cr);
   const double top = y + size * 0.32;
   const double cell = size * 0.8 / 7;
+  const double left = x + (size - (4 * 1.4 + 1) * cell) / 2;
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 5; ++column) {
       const bool booked = (row == 1 && column == 2) || (row == 2 && column == 4);
@@ -115,7 +116,7 @@ gboolean drawImage1(GtkWidget* widget, cairo_t* cr, gpointer) {
       } else {
         cairo_set_source_rgb(cr, 0.82, 0.85, 0.9);
       }
-      cairo_rectangle(cr, x + size * 0.1 + column * cell * 1.4, top + row * cell * 1.45, cell, cell);
+      cairo_rectangle(cr, left + column * cell * 1.4, top + row * cell * 1.45, cell, cell);
       cairo_fill(cr);
     }
   }
@@ -188,6 +189,7 @@ class TFormCustom {
     gtk_text_view_set_editable(GTK_TEXT_VIEW(memoLog_), FALSE);
     gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(memoLog_), FALSE);
     gtk_text_view_set_monospace(GTK_TEXT_VIEW(memoLog_), TRUE);
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(memoLog_), GTK_WRAP_WORD_CHAR);
     gtk_container_add(GTK_CONTAINER(scroller), memoLog_);
     gtk_fixed_put(GTK_FIXED(fixed), scroller, 8, 240);
 
