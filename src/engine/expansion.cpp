@@ -132,6 +132,8 @@ class Expansion {
     ClearScratchRows(db_, login, purpose_);
     const std::vector<std::string> resources = engine_.ViewResources();
     if (!resources.empty()) {
+      // The row writer keeps pointers to these until it has written every row.
+      resourceValues_.assign(resources.begin(), resources.end());
       ScratchRowWriter writer(db_, login, purpose_);
       expandBookings(resources, writer);
       expandEquipment(resources, writer);
@@ -165,7 +167,10 @@ class Expansion {
     PassConditions c;
     c.contact = engine_.ContactFilter;
     if (purpose_ == ExpansionPurpose::kSearch) c.criteria = engine_.Criteria;
-    c.period = "(" + sql.castToDate("StartTime") + "<=" + sql.date(engine_.RangeEnd) +
+    // A weekly booking with days can occur up to six days before its start date (earlier
+    // in its first week), so bookings starting that much after the period are read too;
+    // the occurrence rules then decide which dates fall in the period.
+    c.period = "(" + sql.castToDate("StartTime") + "<=" + sql.date(engine_.RangeEnd.addDays(6)) +
                " AND EndDate>=" + sql.date(engine_.RangeStart) + ")";
     if (!config_.DayWrapsMidnight) {
       c.period += " AND (" + sql.castToTime("StartTime") + "<" + sql.time(engine_.DayEnd) + " AND " +
@@ -214,13 +219,16 @@ class Expansion {
 
   void expandBookings(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
     const PassConditions c = conditions();
-    const CandidateSet bookings(readCandidates(
+    const CandidateSet& bookings = bookings_.emplace(readCandidates(
         "SELECT ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees FROM Bookings WHERE 1=1", "Resource",
         allTerms(resources), c));
     const bool blockRows = config_.EnableBlocks && config_.BlockBookedIfResourceBooked;
-    for (const std::string& resource : resources) {
-      const std::string blockOf = blockRows && !blocks_.IsBlock(resource) ? blocks_.BlockOf(resource) : std::string();
-      writer.setResource(resource, blockOf);
+    blockValues_.resize(resources.size());
+    for (std::size_t r = 0; r < resources.size(); ++r) {
+      const std::string& resource = resources[r];
+      if (blockRows && !blocks_.IsBlock(resource)) blockValues_[r] = db::Value(blocks_.BlockOf(resource));
+      const bool hasBlock = !blockValues_[r].isNull() && !blockValues_[r].text().empty();
+      writer.setResource(resourceValues_[r], hasBlock ? &blockValues_[r] : nullptr);
       for (const std::string& term : termsOf(resource)) {
         for (const Candidate& booking : bookings.ofResource(term)) {
           if (!booking.valid) {
@@ -238,13 +246,13 @@ class Expansion {
     PassConditions c = conditions();
     // The search criteria name the booking's columns; a resource in them is the equipment's.
     c.criteria = replaceAll(c.criteria, "Resource=", "EB.Resource=");
-    const CandidateSet equipment(readCandidates(
+    const CandidateSet& equipment = equipment_.emplace(readCandidates(
         "SELECT B.ID,EB.Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees"
         " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID",
         "EB.Resource", allTerms(resources), c));
-    for (const std::string& resource : resources) {
-      writer.setResource(resource, {});
-      for (const std::string& term : termsOf(resource)) {
+    for (std::size_t r = 0; r < resources.size(); ++r) {
+      writer.setResource(resourceValues_[r], nullptr);
+      for (const std::string& term : termsOf(resources[r])) {
         for (const Candidate& booking : equipment.ofResource(term)) {
           if (booking.valid) writeOccurrences(booking, writer, ScratchRowWriter::Pass::kEquipment);
         }
@@ -263,10 +271,10 @@ class Expansion {
       return;
     }
     const auto entries = data::UnavailabilityOf(db_, resources);
-    for (const std::string& resource : resources) {
-      const auto found = entries.find(resource);
+    for (std::size_t r = 0; r < resources.size(); ++r) {
+      const auto found = entries.find(resources[r]);
       if (found == entries.end()) continue;
-      writer.setResource(resource, {});
+      writer.setResource(resourceValues_[r], nullptr);
       for (Date date = engine_.RangeStart; date <= last; date = date.addDays(1)) {
         for (const data::UnavailablePeriod& period :
              data::PeriodsOn(found->second, date.weekday(), date, config_.StartTime, config_.EndTime)) {
@@ -303,6 +311,11 @@ class Expansion {
   bool withAttendees_;
   data::BlockFile blocks_;
   std::optional<CancelledOccurrences> cancelled_;
+  // Alive until every row is written: the writer points into them.
+  std::vector<db::Value> resourceValues_;
+  std::vector<db::Value> blockValues_;
+  std::optional<CandidateSet> bookings_;
+  std::optional<CandidateSet> equipment_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Scratch rows: delete by user and purpose, bulk insert through one reused row buffer.
+// Scratch rows: delete by user and purpose, gather, sort by time, bulk insert.
 #include "engine/expansion_rows.h"
+
+#include <algorithm>
 
 #include "db/bulk_insert.h"
 #include "db/connection.h"
@@ -19,65 +21,80 @@ const std::vector<std::string>& columnNames() {
 }  // namespace
 
 void ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
-  db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?",
-             {db::Value(login), db::Value(static_cast<int>(purpose))});
+  const db::Value user(login);
+  const db::Value type(static_cast<int>(purpose));
+  // When the connection's table holds nothing else, emptying it whole is the same and
+  // far cheaper than deleting row by row through six indexes.
+  auto others = db.prepare("SELECT 1 FROM bookingtmp WHERE UserID<>? OR Type<>? OR UserID IS NULL OR Type IS NULL");
+  others->bind(1, user);
+  others->bind(2, type);
+  if (!others->step()) {
+    others.reset();
+    db.exec("DELETE FROM bookingtmp");
+    return;
+  }
+  others.reset();
+  db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?", {user, type});
 }
 
 ScratchRowWriter::ScratchRowWriter(db::Connection& db, std::string_view login, ExpansionPurpose purpose)
-    : insert_(db.bulkInsert("bookingtmp", columnNames())), row_(kColumns) {
+    : db_(db), row_(kColumns) {
   row_[kUserID] = db::Value(login);
   row_[kType] = db::Value(static_cast<int>(purpose));
 }
 
 ScratchRowWriter::~ScratchRowWriter() = default;
 
-void ScratchRowWriter::setResource(std::string_view resource, std::string_view blockOf) {
-  resource_ = db::Value(resource);
-  blockOf_ = db::Value(blockOf);
-  hasBlock_ = !blockOf.empty();
+void ScratchRowWriter::setResource(const db::Value& resource, const db::Value* blockOf) {
+  resource_ = &resource;
+  blockOf_ = blockOf;
 }
 
 void ScratchRowWriter::setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays) {
-  row_[kID] = db::Value(static_cast<long long>(id));
+  id_ = id;
   start_ = start;
   end_ = end;
   extraDays_ = extraDays;
 }
 
+void ScratchRowWriter::add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource) {
+  pending_.push_back({util::DateTime(date, start_), util::DateTime(date.addDays(extraDays_), end_), id_, resource,
+                      attendee, pass == Pass::kBookings});
+}
+
 void ScratchRowWriter::addOccurrence(util::Date date, const db::Value& attendee, Pass pass) {
-  row_[kMeetingDate] = db::Value(date);
-  row_[kStartTime] = db::Value(util::DateTime(date, start_));
-  row_[kEndTime] = db::Value(util::DateTime(date.addDays(extraDays_), end_));
-  row_[kResource] = resource_;
-  row_[kAttendee] = attendee;
-  if (pass == Pass::kBookings) {
-    row_[kMoYr] = db::Value(date.addDays(1 - date.day()));
-    row_[kFOW] = db::Value(util::WeekdayOnOrBefore(2, date));
-  } else {
-    row_[kMoYr] = db::Value();
-    row_[kFOW] = db::Value();
-  }
-  add();
-  if (pass == Pass::kBookings && hasBlock_) {
-    row_[kResource] = blockOf_;
-    add();
-  }
+  add(date, &attendee, pass, resource_);
+  if (pass == Pass::kBookings && blockOf_ != nullptr) add(date, &attendee, pass, blockOf_);
 }
 
 void ScratchRowWriter::addUnavailable(util::Date date, util::Time from, util::Time to) {
-  row_[kID] = db::Value(-1);
-  row_[kMeetingDate] = db::Value(date);
-  row_[kStartTime] = db::Value(util::DateTime(date, from));
-  row_[kEndTime] = db::Value(util::DateTime(to < from ? date.addDays(1) : date, to));
-  row_[kResource] = resource_;
-  row_[kAttendee] = db::Value();
-  row_[kMoYr] = db::Value();
-  row_[kFOW] = db::Value();
-  add();
+  pending_.push_back({util::DateTime(date, from), util::DateTime(to < from ? date.addDays(1) : date, to), -1,
+                      resource_, nullptr, false});
 }
 
-void ScratchRowWriter::add() { insert_->add(row_); }
-
-std::int64_t ScratchRowWriter::finish() { return insert_->finish(); }
+std::int64_t ScratchRowWriter::finish() {
+  if (pending_.empty()) return 0;
+  std::sort(pending_.begin(), pending_.end(), [](const PendingRow& a, const PendingRow& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.resource->text() < b.resource->text();
+  });
+  const std::unique_ptr<db::BulkInsert> insert = db_.bulkInsert("bookingtmp", columnNames());
+  const db::Value null;
+  for (const PendingRow& p : pending_) {
+    const util::Date date = p.start.date();
+    row_[kID] = db::Value(static_cast<long long>(p.id));
+    row_[kMeetingDate] = db::Value(date);
+    row_[kStartTime] = db::Value(p.start);
+    row_[kEndTime] = db::Value(p.end);
+    row_[kResource] = *p.resource;
+    row_[kAttendee] = p.attendee != nullptr ? *p.attendee : null;
+    row_[kMoYr] = p.withMonthAndWeek ? db::Value(date.addDays(1 - date.day())) : null;
+    row_[kFOW] = p.withMonthAndWeek ? db::Value(util::WeekdayOnOrBefore(2, date)) : null;
+    insert->add(row_);
+  }
+  const std::int64_t written = insert->finish();
+  pending_.clear();
+  return written;
+}
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The user's scratch rows of bookingtmp: removing those of a purpose, and writing new
-// ones through one bulk insert with a single row buffer reused for every row.
+// ones. Rows are gathered in a compact buffer and written in time order through one bulk
+// insert: the table's date and time indexes then grow at their ends instead of being
+// split all over, which makes writing a month of rows several times faster.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +23,9 @@ namespace engine {
 // Deletes the rows of `login` (already cut to the column's 30 characters) and `purpose`.
 void ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
 
-// Writes rows (ID, MeetingDate, StartTime, EndTime, Resource, UserID, Attendee, Type,
-// MoYr, FOW). Times are given cut to the minute. Rows may be held back until finish().
+// Rows (ID, MeetingDate, StartTime, EndTime, Resource, UserID, Attendee, Type, MoYr, FOW).
+// Times come cut to the minute. The values passed by reference (resources, blocks,
+// attendees) must stay alive until finish(), which writes every row.
 class ScratchRowWriter {
  public:
   enum class Pass {
@@ -34,8 +37,8 @@ class ScratchRowWriter {
   ~ScratchRowWriter();
 
   // The resource whose schedule the next rows belong to, and the block that also shows
-  // its bookings (empty for none).
-  void setResource(std::string_view resource, std::string_view blockOf);
+  // its bookings (nullptr for none). Both are text values.
+  void setResource(const db::Value& resource, const db::Value* blockOf);
   // The booking whose occurrences come next: its times of day and whether it ends on the next day.
   void setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays);
   // One occurrence of the booking on `date`, standing for `attendee` (a text value).
@@ -43,17 +46,26 @@ class ScratchRowWriter {
   // One unavailable period of the resource on `date`; a period that ends before it starts
   // ends on the next day.
   void addUnavailable(util::Date date, util::Time from, util::Time to);
-  // Writes every row held back; returns the number of rows written.
+  // Writes every row; returns the number of rows written.
   std::int64_t finish();
 
  private:
-  void add();
+  struct PendingRow {
+    util::DateTime start;
+    util::DateTime end;
+    std::int64_t id;
+    const db::Value* resource;
+    const db::Value* attendee;  // nullptr: null
+    bool withMonthAndWeek;
+  };
+  void add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource);
 
-  std::unique_ptr<db::BulkInsert> insert_;
+  db::Connection& db_;
   std::vector<db::Value> row_;
-  db::Value resource_;
-  db::Value blockOf_;
-  bool hasBlock_ = false;
+  std::vector<PendingRow> pending_;
+  const db::Value* resource_ = nullptr;
+  const db::Value* blockOf_ = nullptr;
+  std::int64_t id_ = 0;
   util::Time start_;
   util::Time end_;
   int extraDays_ = 0;

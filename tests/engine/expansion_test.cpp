@@ -76,6 +76,15 @@ TEST_P(Expand, EveryOtherWeekWithDaysFillsOneWeekOfTwo) {
                   id + " 2012-03-09 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
 }
 
+TEST_P(Expand, WeeklyDayBeforeTheStartDateShowsInTheDayView) {
+  const auto id = std::to_string(addBooking({"RoomA", "w1-42", "2012-03-07 09:00", "2012-03-07 10:00", "2015-01-01"}));
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
+            Rows{id + " 2012-03-05 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"});
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-04", "2012-03-04"), Rows{});
+  addBooking({"RoomA", "d", "2012-03-06 09:00", "2012-03-06 10:00", "2015-01-01"});
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05").size(), 1u);  // a daily series starts on its date
+}
+
 TEST_P(Expand, ReportWithAttendeesWritesOneRowPerAttendee) {
   const auto id = std::to_string(addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00", nullptr, "Ann, Bob"}));
   EXPECT_EQ(expand("S", "RoomA", "2012-03-05", "2012-03-05", true, ExpansionPurpose::kReport),
