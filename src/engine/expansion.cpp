@@ -129,7 +129,7 @@ class Expansion {
   void run() {
     db::Transaction transaction(db_, db::Transaction::Kind::kRead);
     const std::string login = util::cutToCodePoints(config_.LoginID, 30);
-    ClearScratchRows(db_, login, purpose_);
+    const bool emptied = ClearScratchRows(db_, login, purpose_);
     const std::vector<std::string> resources = engine_.ViewResources();
     if (!resources.empty()) {
       // The row writer keeps pointers to these until it has written every row.
@@ -138,7 +138,7 @@ class Expansion {
       expandBookings(resources, writer);
       expandEquipment(resources, writer);
       expandUnavailable(resources, writer);
-      writer.finish();
+      writer.finish(emptied);
     }
     transaction.commit();
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/schema.h"
 #include "db/bulk_insert.h"
 #include "db/connection.h"
 #include "util/calendar.h"
@@ -12,6 +13,15 @@ namespace {
 
 enum Column { kID, kMeetingDate, kStartTime, kEndTime, kResource, kUserID, kAttendee, kType, kMoYr, kFOW, kColumns };
 
+// Building an index from sorted rows is several times cheaper than growing it row by row,
+// so SQLite builds the scratch table's indexes afresh when many rows fill an empty table.
+// Not on PostgreSQL: each rebuild would leave dead rows in its system catalogue.
+constexpr std::size_t kRebuildIndexesFrom = 2000;
+
+bool rebuildsIndexes(const db::Connection& db, bool tableWasEmpty, std::size_t rows) {
+  return tableWasEmpty && rows >= kRebuildIndexesFrom && db.dialect().name() == "SQLite";
+}
+
 const std::vector<std::string>& columnNames() {
   static const std::vector<std::string> kNames = {"ID",     "MeetingDate", "StartTime", "EndTime", "Resource",
                                                   "UserID", "Attendee",    "Type",      "MoYr",    "FOW"};
@@ -20,7 +30,7 @@ const std::vector<std::string>& columnNames() {
 
 }  // namespace
 
-void ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
+bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
   const db::Value user(login);
   const db::Value type(static_cast<int>(purpose));
   // When the connection's table holds nothing else, emptying it whole is the same and
@@ -31,10 +41,11 @@ void ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpo
   if (!others->step()) {
     others.reset();
     db.exec("DELETE FROM bookingtmp");
-    return;
+    return true;
   }
   others.reset();
   db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?", {user, type});
+  return false;
 }
 
 ScratchRowWriter::ScratchRowWriter(db::Connection& db, std::string_view login, ExpansionPurpose purpose)
@@ -72,8 +83,16 @@ void ScratchRowWriter::addUnavailable(util::Date date, util::Time from, util::Ti
                       resource_, nullptr, false});
 }
 
-std::int64_t ScratchRowWriter::finish() {
+std::int64_t ScratchRowWriter::finish(bool tableWasEmpty) {
   if (pending_.empty()) return 0;
+  const db::TableSpec& table = data::scratchTableSpec();
+  const db::Dialect& dialect = db_.dialect();
+  const bool rebuild = rebuildsIndexes(db_, tableWasEmpty, pending_.size());
+  if (rebuild) {
+    for (const db::IndexSpec& index : table.indexes) {
+      db_.exec("DROP INDEX IF EXISTS temp." + dialect.quoteIdentifier(table.storedIndexName(index)));
+    }
+  }
   std::sort(pending_.begin(), pending_.end(), [](const PendingRow& a, const PendingRow& b) {
     if (a.start != b.start) return a.start < b.start;
     return a.resource->text() < b.resource->text();
@@ -93,6 +112,9 @@ std::int64_t ScratchRowWriter::finish() {
     insert->add(row_);
   }
   const std::int64_t written = insert->finish();
+  if (rebuild) {
+    for (const db::IndexSpec& index : table.indexes) db_.exec(dialect.createIndex(table, index, true));
+  }
   pending_.clear();
   return written;
 }

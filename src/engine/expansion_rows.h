@@ -21,7 +21,8 @@ class Connection;
 namespace engine {
 
 // Deletes the rows of `login` (already cut to the column's 30 characters) and `purpose`.
-void ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
+// True when the table is now empty (it held no other rows).
+bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
 
 // Rows (ID, MeetingDate, StartTime, EndTime, Resource, UserID, Attendee, Type, MoYr, FOW).
 // Times come cut to the minute. The values passed by reference (resources, blocks,
@@ -46,8 +47,9 @@ class ScratchRowWriter {
   // One unavailable period of the resource on `date`; a period that ends before it starts
   // ends on the next day.
   void addUnavailable(util::Date date, util::Time from, util::Time to);
-  // Writes every row; returns the number of rows written.
-  std::int64_t finish();
+  // Writes every row; returns the number of rows written. `tableWasEmpty`: the table
+  // holds no rows before these, so its indexes may be built afresh from them.
+  std::int64_t finish(bool tableWasEmpty);
 
  private:
   struct PendingRow {
