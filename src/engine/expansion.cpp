@@ -3,7 +3,7 @@
 // read in one query per pass and shared out in memory; occurrence dates are computed,
 // not walked, wherever the code allows; the rows go through one bulk insert.
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <span>
 
 #include "config/config.h"
@@ -11,14 +11,12 @@
 #include "data/blocks.h"
 #include "data/resource_list.h"
 #include "data/sql_list.h"
-#include "db/bulk_insert.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "engine/expansion_rows.h"
 #include "engine/occurrences.h"
 #include "engine/recurrence.h"
 #include "engine/schedule.h"
-#include "util/calendar.h"
 #include "util/encoding.h"
 #include "util/text.h"
 #include "util/translate.h"
