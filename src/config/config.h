@@ -64,6 +64,9 @@ class TConfig {
   // Empty for the embedded SQLite database in the Data folder, else a postgresql:// URL.
   const std::string& databaseUrl() const { return databaseUrlOverride_.empty() ? databaseUrlSetting_ : databaseUrlOverride_; }
 
+  // The clock this configuration was made with: "now" and "today" for its session.
+  const util::Clock& clock() const { return clock_; }
+
   // Folders and files.
   std::filesystem::path ProgramFolder;
   std::filesystem::path DataFolder;

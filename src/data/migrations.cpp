@@ -110,6 +110,7 @@ const std::vector<Migration>& migrations() {
   // Index i holds the step to version i + 1.
   static const std::vector<Migration> steps{
       {1, "tables of the booking database", createAllTables},
+      {2, "mail outbox", [](db::Connection& connection) { createTable(connection, *findSchemaTable("MailOutbox")); }},
   };
   return steps;
 }

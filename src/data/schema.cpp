@@ -103,6 +103,17 @@ std::vector<TableSpec> buildTables() {
                     {},
                     {}});
   tables.push_back({"Users", {key("UserName", 50), text("Description", 100)}, {"UserName"}, {}});
+  // Notices waiting for the mail sender, written in the transaction of the booking they
+  // belong to. State: 0 waiting, 1 sent, 2 given up. The sender looks for waiting rows
+  // that are due.
+  tables.push_back({"MailOutbox",
+                    {column("ID", ColumnType::kIdentity), column("CreatedAt", ColumnType::kTimestamp),
+                     text("MailTo", 0), text("MailCC", 0), text("MailFrom", 0), text("MailSubject", 0),
+                     text("MailBody", 0), zeroDefault("State", ColumnType::kInteger),
+                     zeroDefault("Attempts", ColumnType::kInteger), column("NextAttempt", ColumnType::kTimestamp),
+                     text("LastError", 0), column("SentAt", ColumnType::kTimestamp)},
+                    {},
+                    {{"Due", {"State", "NextAttempt"}}}});
   return tables;
 }
 

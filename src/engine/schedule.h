@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ class BlockFile;
 }
 
 namespace engine {
+
+enum class AuditAction : int;   // engine/audit.h
+enum class NoticeSender : int;  // engine/notices.h
+struct ScheduleItemRow;         // engine/schedule_item_text.h
 
 // Which of a user's scratch rows an expansion writes (column Type of bookingtmp).
 enum class ExpansionPurpose { kSearch = 0, kReport = 1, kSchedule = 2 };
@@ -96,6 +101,75 @@ class TSchedule {
   std::vector<std::string> BlockMembers(std::string_view block);
   bool IsBlock(std::string_view name);
   bool BlockInCategory(std::string_view block, std::string_view category);
+
+  // --- Saving a booking (save_booking.cpp, save_checks.cpp, conflict_tests.cpp, capacity.cpp) ---
+
+  // Checks the working booking (MeetRec, Resource, EditID, Freq, SeriesStart, SeriesEnd,
+  // BookStart, BookEnd, ResourceItems, OldMeetRec and BookingAction of the configuration)
+  // in order and, when every check passes, writes it in one transaction under the
+  // database-wide write lock: the audit row, the Bookings row (a change of EditID when
+  // BookingAction is "E"), its equipment rows and the outbox rows of its notices; then
+  // sets BookingAction to "N" and returns true. A refusal returns false with the text in
+  // Message (CapacityRefused tells a capacity refusal) and writes nothing; so does a
+  // failure to store the equipment. Database errors are thrown after the rollback.
+  // Sets SeriesStart and SeriesEnd to the booking's dates on the way; callers set the
+  // fields again before another save.
+  bool SaveBooking();
+  // The conflict tests. Each reads Freq, SeriesStart, SeriesEnd, BookStart, BookEnd,
+  // EditID and Resource, and is true when another booking (never EditID) holds the same
+  // thing at the same moment on some date: an occurrence of it overlaps an occurrence of
+  // the booking strictly (touching ends do not conflict), also across midnight. The
+  // first such booking by ID and its first such date are described in ConflictDetail
+  // ("Room 1 on 4/11/2012, every day."). Stored bookings with an invalid code are passed over.
+  // ResourceConflict: a booking of the resource, of a block listing it, or of one of its members.
+  bool ResourceConflict();
+  // A booking whose Attendees text contains `attendee`, without regard to letter case
+  // ("%" and "_" are plain characters); with an empty name, the resource test.
+  bool AttendeeConflict(std::string_view attendee);
+  // A booking reserving one of the equipment items of ResourceItems (separated by ";").
+  bool EquipmentConflict();
+  // Whether the logged-in level may book `resource` (by Resources.Security; a resource
+  // without a row has no level).
+  bool CanBookResource(std::string_view resource);
+  // The smallest capacity among the resource and, for a block, its members; 0 when none has a row.
+  std::int32_t ResourceCapacity(std::string_view resource);
+  // Replaces the booking's equipment rows (names separated by ";", up to the first empty
+  // one) in one transaction. A failure is rolled back, logged in the error log and
+  // answered with false.
+  bool StoreEquipment(std::int64_t bookingId, std::string_view equipment);
+
+  // --- Texts, notices and audit (fill_template.cpp, schedule_item_text.cpp, notices.cpp, audit.cpp) ---
+
+  // `text` with the percent-sign fields of `booking` filled in ("%Topic%", "%StartDate%", ...).
+  std::string FillTemplate(const TMeetRec& booking, std::string_view text);
+  // The text of one schedule row from the schedule item template of the view, with its
+  // "{...}" groups and "%Field%" fields; values put in are never read as fields again.
+  std::string ScheduleItemText(const ScheduleItemRow& row);
+  // The value of one field of a schedule row; empty for an unknown name.
+  std::string ItemField(const ScheduleItemRow& row, std::string_view name);
+  // Sets the five message fields of the configuration's TMail and, when the notice has a
+  // recipient, stores it in the mail outbox (in the transaction under way, if any).
+  void ComposeNotice(std::string to, std::string cc, NoticeSender sender, std::string subject, std::string body);
+  // One row in Audit: the login name, now, the action.
+  void WriteAudit(AuditAction action);
+
+  // --- Deleting and the waiting list (delete_booking.cpp, waiting_list.cpp) ---
+
+  // Deletes booking `bookingId` (loaded in OldMeetRec) with its equipment rows, its audit
+  // row and its notices in one transaction; false (nothing changed) when the booking is
+  // no longer there. Then offers the freed time to the waiting list: a fitting request
+  // becomes a booking through SaveBooking and leaves the list; when that save is
+  // refused, Message holds why and the request stays.
+  bool DeleteBooking(std::int64_t bookingId);
+  // Deletes the cancelled occurrences (table Recur) of a booking.
+  void DeleteCancelledOccurrences(std::int64_t bookingId);
+  // The first waiting request for the freed booking's resource and date whose window
+  // holds its length from the freed start and which is not longer than the freed time:
+  // a record with the freed StartDate, StartTime, EndTime and Resource and the request's
+  // TimeLength, Description (as Topic) and Contact.
+  std::optional<TMeetRec> FindWaitingRequest(const TMeetRec& freed);
+  // Deletes every waiting request that matches `request` (date, times, length, contact, resource).
+  void RemoveWaitingRequest(const TMeetRec& request);
 
   // --- Fields ---
   std::int64_t CurrentID = 0;   // booking whose occurrences are iterated; key of its cancelled dates

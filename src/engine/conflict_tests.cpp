@@ -1,0 +1,199 @@
+// The three conflict tests of a save. Each reads the candidate bookings of its query
+// (one statement, plus one for their cancelled dates), then walks each candidate's
+// occurrences together with the occurrences of the booking being saved.
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "config/config.h"
+#include "data/blocks.h"
+#include "data/sql_list.h"
+#include "db/connection.h"
+#include "engine/conflicts.h"
+#include "engine/schedule.h"
+#include "util/text.h"
+
+namespace engine {
+namespace {
+
+using util::Date;
+
+// What a conflict test asks for besides the common conditions.
+struct CandidateQuery {
+  std::string prefix;     // "" or "B.": the qualifier of the Bookings columns
+  std::string from;       // "Bookings" or "Bookings B, EquipmentBookings E"
+  std::string join;       // a condition joining the tables, or empty
+  std::string condition;  // the test's own condition, with `?` parameters
+  std::vector<db::Value> params;
+};
+
+struct Candidate {
+  std::int64_t id = 0;
+  Date startDate;
+  Date endDate;
+  OccurrenceSpan span;
+  std::string freq;
+};
+
+std::string likePattern(std::string_view name) {
+  std::string pattern = "%";
+  for (const char c : name) {
+    if (c == '%' || c == '_' || c == '!') pattern += '!';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+class ConflictSearch {
+ public:
+  explicit ConflictSearch(TSchedule& engine) : engine_(engine), db_(engine.connection()) {}
+
+  bool run(const CandidateQuery& query) {
+    engine_.ConflictDetail.clear();
+    const std::vector<Date> saved = savedOccurrences();
+    if (saved.empty()) return false;
+    // Occurrences on the day before the first and after the last can still meet across midnight.
+    first_ = saved.front().addDays(-1);
+    last_ = saved.back().addDays(1);
+    const OccurrenceSpan span = SpanOf(engine_.BookStart.time(), engine_.BookEnd.time());
+    const std::string where = whereClause(query, span);
+    const std::vector<Candidate> candidates = readCandidates(query, where);
+    if (candidates.empty()) return false;
+    const auto cancelled = readCancelled(query, where);
+    for (const Candidate& candidate : candidates) {
+      // A stored code that cannot be stepped has no occurrences (the schedule leaves it out too).
+      if (!IsValidFreq(candidate.freq)) continue;
+      const OverlapOffsets offsets = OverlapOffsetsOf(candidate.span, span);
+      if (!offsets.any()) continue;
+      const SeriesWindow window{candidate.startDate, candidate.freq == "s" ? candidate.startDate : candidate.endDate,
+                                first_, last_};
+      const auto found = cancelled.find(candidate.id);
+      const CancelledDates none;
+      const auto date = FirstMeetingOccurrence(DecodeRecurrence(candidate.freq), window,
+                                               found == cancelled.end() ? none : CancelledDates(found->second),
+                                               saved, offsets);
+      if (date) {
+        engine_.ConflictDetail =
+            engine_.DescribeOccurrence(std::to_string(date->dayNumber()), candidate.freq, engine_.Resource);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // The occurrences of the booking being saved, without the cancelled dates of the
+  // stored booking it replaces.
+  std::vector<Date> savedOccurrences() {
+    std::vector<Date> cancelled;
+    if (engine_.EditID > 0) {
+      auto query = db_.prepare("SELECT RecurDate FROM Recur WHERE ID=?");
+      query->bind(1, engine_.EditID);
+      while (query->step()) cancelled.push_back(query->column(0).asDate());
+      std::sort(cancelled.begin(), cancelled.end());
+    }
+    return BookingOccurrences(engine_.Freq, engine_.SeriesStart, engine_.SeriesEnd, cancelled);
+  }
+
+  std::string whereClause(const CandidateQuery& query, OccurrenceSpan span) const {
+    const db::Dialect& sql = db_.dialect();
+    const std::string& p = query.prefix;
+    std::string where = query.join.empty() ? std::string() : query.join + " AND ";
+    where += sql.castToDate(p + "StartTime") + "<=" + sql.date(last_) + " AND " + p + "EndDate>=" + sql.date(first_);
+    // When the booking stays within its day, a stored booking that also does can only
+    // meet it on the same date at overlapping times of day; one past midnight is kept
+    // for the exact test.
+    if (span.end < 86'400'000) {
+      const std::string start = sql.castToTime(p + "StartTime");
+      const std::string end = sql.castToTime(p + "EndTime");
+      where += " AND ((" + start + "<" + sql.time(engine_.BookEnd.time()) + " AND " + end + ">" +
+               sql.time(engine_.BookStart.time()) + ") OR " + end + "<" + start + ")";
+    }
+    where += " AND (" + query.condition + ")";
+    if (engine_.EditID >= 0) where += " AND " + p + "ID<>" + std::to_string(engine_.EditID);
+    return where;
+  }
+
+  std::vector<Candidate> readCandidates(const CandidateQuery& query, const std::string& where) {
+    const std::string& p = query.prefix;
+    auto statement = db_.prepare("SELECT DISTINCT " + p + "ID," + p + "StartDate," + p + "StartTime," + p +
+                                 "EndTime," + p + "EndDate," + p + "Freq FROM " + query.from + " WHERE " + where +
+                                 " ORDER BY " + p + "ID");
+    bind(*statement, query.params);
+    std::vector<Candidate> candidates;
+    while (statement->step()) {
+      Candidate c;
+      c.id = statement->column(0).asInteger();
+      c.startDate = statement->column(1).asDate();
+      c.span = SpanOf(statement->column(2).asDateTime().time(), statement->column(3).asDateTime().time());
+      c.endDate = statement->column(4).asDate();
+      c.freq = statement->column(5).asText();
+      candidates.push_back(std::move(c));
+    }
+    return candidates;
+  }
+
+  // The cancelled dates of every candidate near the booking's dates, in one statement.
+  std::map<std::int64_t, std::vector<Date>> readCancelled(const CandidateQuery& query, const std::string& where) {
+    auto statement = db_.prepare("SELECT ID,RecurDate FROM Recur WHERE RecurDate>=? AND RecurDate<=? AND ID IN "
+                                 "(SELECT " + query.prefix + "ID FROM " + query.from + " WHERE " + where + ")");
+    std::vector<db::Value> params{first_, last_};
+    params.insert(params.end(), query.params.begin(), query.params.end());
+    bind(*statement, params);
+    std::map<std::int64_t, std::vector<Date>> cancelled;
+    while (statement->step()) cancelled[statement->column(0).asInteger()].push_back(statement->column(1).asDate());
+    for (auto& [id, dates] : cancelled) std::sort(dates.begin(), dates.end());
+    return cancelled;
+  }
+
+  static void bind(db::Statement& statement, const std::vector<db::Value>& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) statement.bind(static_cast<int>(i) + 1, params[i]);
+  }
+
+  TSchedule& engine_;
+  db::Connection& db_;
+  Date first_;
+  Date last_;
+};
+
+// The names whose bookings take the resource: itself, the blocks listing it and, for a
+// block, its members.
+CandidateQuery resourceQuery(TSchedule& engine) {
+  std::vector<std::string> terms =
+      data::BlockFile::Load(engine.configuration()).ResourceTerms(engine.Resource, true);
+  std::sort(terms.begin(), terms.end());
+  terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+  CandidateQuery query{"", "Bookings", "", "Resource IN (" + data::placeholders(terms.size()) + ")", {}};
+  for (std::string& term : terms) query.params.emplace_back(std::move(term));
+  return query;
+}
+
+}  // namespace
+
+bool TSchedule::ResourceConflict() { return ConflictSearch(*this).run(resourceQuery(*this)); }
+
+bool TSchedule::AttendeeConflict(std::string_view attendee) {
+  if (attendee.empty()) return ResourceConflict();
+  // Without regard to letter case: "Ann" also finds "Joanne".
+  return ConflictSearch(*this).run(
+      {"", "Bookings", "", "UPPER(Attendees) LIKE UPPER(?) ESCAPE '!'", {likePattern(attendee)}});
+}
+
+bool TSchedule::EquipmentConflict() {
+  std::vector<std::string> items;
+  const int count = util::CountFields(ResourceItems, ';');
+  for (int index = 0; index < count; ++index) {
+    std::string item = util::GetField(ResourceItems, ';', index);
+    if (!item.empty()) items.push_back(std::move(item));
+  }
+  if (items.empty()) {
+    ConflictDetail.clear();
+    return false;
+  }
+  CandidateQuery query{"B.", "Bookings B, EquipmentBookings E", "B.ID=E.BookingID",
+                       "E.Resource IN (" + data::placeholders(items.size()) + ")", {}};
+  for (std::string& item : items) query.params.emplace_back(std::move(item));
+  return ConflictSearch(*this).run(query);
+}
+
+}  // namespace engine
