@@ -133,7 +133,10 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
         (request.hasContentLength() && request.getContentLength64() > static_cast<Poco::Int64>(context_.maxBodyBytes)) ||
         !readBody(request, body);
     if (tooLarge) {
-      // The rest of the body is not read, so the connection cannot carry another request.
+      // Read (and drop) a moderately oversized body before answering: a client still
+      // sending into a closed socket sees a reset instead of the refusal. Beyond that
+      // allowance the connection is simply closed.
+      discardBody(request, kDiscardAllowance);
       response.setKeepAlive(false);
       return sendJson(response, 413, {{"error", "The request is too large."}});
     }
@@ -222,6 +225,17 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     request.getCookies(cookies);
     const std::string id = cookies.get(kCookieName, "");
     return id.empty() ? nullptr : context_.registry->find(id);
+  }
+
+  static constexpr std::size_t kDiscardAllowance = 4u << 20;
+
+  static void discardBody(HTTPServerRequest& request, std::size_t allowance) {
+    std::istream& in = request.stream();
+    char buffer[16384];
+    std::size_t dropped = 0;
+    while (dropped < allowance && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+      dropped += static_cast<std::size_t>(in.gcount());
+    }
   }
 
   bool readBody(HTTPServerRequest& request, std::string& body) const {
