@@ -16,7 +16,7 @@ enum Column { kID, kMeetingDate, kStartTime, kEndTime, kResource, kUserID, kAtte
 // Building an index from sorted rows is several times cheaper than growing it row by row,
 // so SQLite builds the scratch table's indexes afresh when many rows fill an empty table.
 // Not on PostgreSQL: each rebuild would leave dead rows in its system catalogue.
-constexpr std::size_t kRebuildIndexesFrom = 2000;
+constexpr std::size_t kRebuildIndexesFrom = 500;
 
 bool rebuildsIndexes(const db::Connection& db, bool tableWasEmpty, std::size_t rows) {
   return tableWasEmpty && rows >= kRebuildIndexesFrom && db.dialect().name() == "SQLite";

@@ -185,7 +185,7 @@ TEST_P(Expand, AllResourcesOfTheMonthView) {
 
 TEST_P(Expand, LargeExpansionKeepsTheScratchTableWhole) {
   std::string attendees;
-  for (int i = 0; i < 25; ++i) attendees += (i ? "," : "") + std::string("Person") + std::to_string(i);
+  for (int i = 0; i < 10; ++i) attendees += (i ? "," : "") + std::string("Person") + std::to_string(i);
   addBooking({"RoomA", "d", "2012-01-01 09:00", "2012-01-01 10:00", "2015-01-01", attendees});
   const auto indexes = [&] {
     std::vector<std::string> names;
@@ -196,10 +196,10 @@ TEST_P(Expand, LargeExpansionKeepsTheScratchTableWhole) {
   const std::vector<std::string> before = indexes();
   ASSERT_EQ(before.size(), 6u);
   const Rows rows = expand("S", "RoomA", "2012-03-01", "2012-06-08", true, ExpansionPurpose::kReport);
-  ASSERT_EQ(rows.size(), 100u * 25u);
+  ASSERT_EQ(rows.size(), 100u * 10u);
   EXPECT_EQ(rows.front(), "1 2012-03-01 09:00-10:00 RoomA a=Person0 m=2012-03-01 f=2012-02-27");
   EXPECT_EQ(indexes(), before);
-  EXPECT_EQ(expand("S", "RoomA", "2012-03-01", "2012-06-08", true, ExpansionPurpose::kReport).size(), 2500u);
+  EXPECT_EQ(expand("S", "RoomA", "2012-03-01", "2012-06-08", true, ExpansionPurpose::kReport).size(), 1000u);
 }
 
 QUORVAL_ON_ALL_BACKENDS(Expand);
