@@ -3,6 +3,7 @@
 // occurrences together with the occurrences of the booking being saved.
 #include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "config/config.h"
@@ -59,7 +60,7 @@ class ConflictSearch {
     const std::string where = whereClause(query, span);
     const std::vector<Candidate> candidates = readCandidates(query, where);
     if (candidates.empty()) return false;
-    const auto cancelled = readCancelled(query, where);
+    const auto cancelled = readCancelled(candidates);
     for (const Candidate& candidate : candidates) {
       // A stored code that cannot be stepped has no occurrences (the schedule leaves it out too).
       if (!IsValidFreq(candidate.freq)) continue;
@@ -116,7 +117,9 @@ class ConflictSearch {
 
   std::vector<Candidate> readCandidates(const CandidateQuery& query, const std::string& where) {
     const std::string& p = query.prefix;
-    auto statement = db_.prepare("SELECT DISTINCT " + p + "ID," + p + "StartDate," + p + "StartTime," + p +
+    // An item reserved twice by one booking would name it twice in the join.
+    const std::string distinct = query.join.empty() ? "" : "DISTINCT ";
+    auto statement = db_.prepare("SELECT " + distinct + p + "ID," + p + "StartDate," + p + "StartTime," + p +
                                  "EndTime," + p + "EndDate," + p + "Freq FROM " + query.from + " WHERE " + where +
                                  " ORDER BY " + p + "ID");
     bind(*statement, query.params);
@@ -133,15 +136,24 @@ class ConflictSearch {
     return candidates;
   }
 
-  // The cancelled dates of every candidate near the booking's dates, in one statement.
-  std::map<std::int64_t, std::vector<Date>> readCancelled(const CandidateQuery& query, const std::string& where) {
-    auto statement = db_.prepare("SELECT ID,RecurDate FROM Recur WHERE RecurDate>=? AND RecurDate<=? AND ID IN "
-                                 "(SELECT " + query.prefix + "ID FROM " + query.from + " WHERE " + where + ")");
-    std::vector<db::Value> params{first_, last_};
-    params.insert(params.end(), query.params.begin(), query.params.end());
-    bind(*statement, params);
+  // The cancelled dates of the candidates near the booking's dates, read by their keys.
+  std::map<std::int64_t, std::vector<Date>> readCancelled(const std::vector<Candidate>& candidates) {
+    std::vector<std::int64_t> ids;
+    for (const Candidate& candidate : candidates) {
+      if (candidate.freq != "s") ids.push_back(candidate.id);
+    }
     std::map<std::int64_t, std::vector<Date>> cancelled;
-    while (statement->step()) cancelled[statement->column(0).asInteger()].push_back(statement->column(1).asDate());
+    data::forEachChunk(ids, [&](std::span<const std::int64_t> chunk) {
+      auto statement = db_.prepare("SELECT ID,RecurDate FROM Recur WHERE ID IN (" + data::placeholders(chunk.size()) +
+                                   ") AND RecurDate>=? AND RecurDate<=?");
+      int position = 1;
+      for (const std::int64_t id : chunk) statement->bind(position++, id);
+      statement->bind(position++, first_);
+      statement->bind(position, last_);
+      while (statement->step()) {
+        cancelled[statement->column(0).asInteger()].push_back(statement->column(1).asDate());
+      }
+    });
     for (auto& [id, dates] : cancelled) std::sort(dates.begin(), dates.end());
     return cancelled;
   }
