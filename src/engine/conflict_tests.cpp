@@ -1,5 +1,5 @@
-// The three conflict tests of a save. Each reads the candidate bookings of its query
-// (one statement, plus one for their cancelled dates), then walks each candidate's
+// The three conflict tests of a save. Each reads the candidate bookings of its query in
+// one statement and their cancelled dates by key, then walks each candidate's
 // occurrences together with the occurrences of the booking being saved.
 #include <algorithm>
 #include <map>
@@ -139,9 +139,7 @@ class ConflictSearch {
   // The cancelled dates of the candidates near the booking's dates, read by their keys.
   std::map<std::int64_t, std::vector<Date>> readCancelled(const std::vector<Candidate>& candidates) {
     std::vector<std::int64_t> ids;
-    for (const Candidate& candidate : candidates) {
-      if (candidate.freq != "s") ids.push_back(candidate.id);
-    }
+    for (const Candidate& candidate : candidates) ids.push_back(candidate.id);
     std::map<std::int64_t, std::vector<Date>> cancelled;
     data::forEachChunk(ids, [&](std::span<const std::int64_t> chunk) {
       auto statement = db_.prepare("SELECT ID,RecurDate FROM Recur WHERE ID IN (" + data::placeholders(chunk.size()) +
