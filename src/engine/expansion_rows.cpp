@@ -33,18 +33,42 @@ const std::vector<std::string>& columnNames() {
 bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
   const db::Value user(login);
   const db::Value type(static_cast<int>(purpose));
-  // When the connection's table holds nothing else, emptying it whole is the same and
-  // far cheaper than deleting row by row through six indexes.
-  auto others = db.prepare("SELECT 1 FROM bookingtmp WHERE UserID<>? OR Type<>? OR UserID IS NULL OR Type IS NULL");
+  const bool postgres = db.dialect().name() == "PostgreSQL";
+  // PostgreSQL never vacuums a temporary table, so deleted rows would pile up for the
+  // life of the session and slow every later expansion; emptying the table with
+  // TRUNCATE gives its space back at once. SQLite reuses freed pages by itself, and
+  // empties a table whole far faster than row by row through six indexes.
+  const char* const emptyTable = postgres ? "TRUNCATE bookingtmp" : "DELETE FROM bookingtmp";
+  const char* const otherRows = " FROM bookingtmp WHERE UserID<>? OR Type<>? OR UserID IS NULL OR Type IS NULL";
+  auto others = db.prepare(std::string("SELECT 1") + otherRows);
   others->bind(1, user);
   others->bind(2, type);
-  if (!others->step()) {
-    others.reset();
-    db.exec("DELETE FROM bookingtmp");
+  const bool onlyOurs = !others->step();
+  others.reset();
+  if (onlyOurs) {
+    db.exec(emptyTable);
     return true;
   }
-  others.reset();
-  db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?", {user, type});
+  if (!postgres) {
+    db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?", {user, type});
+    return false;
+  }
+  // Keep the other rows (another purpose's) across the TRUNCATE.
+  std::string select = "SELECT ";
+  for (const std::string& column : columnNames()) select += (select.size() > 7 ? "," : "") + column;
+  auto query = db.prepare(select + otherRows);
+  query->bind(1, user);
+  query->bind(2, type);
+  std::vector<std::vector<db::Value>> kept;
+  while (query->step()) {
+    std::vector<db::Value>& row = kept.emplace_back();
+    for (int c = 0; c < kColumns; ++c) row.push_back(query->column(c));
+  }
+  query.reset();
+  db.exec(emptyTable);
+  const std::unique_ptr<db::BulkInsert> insert = db.bulkInsert("bookingtmp", columnNames());
+  for (const auto& row : kept) insert->add(row);
+  insert->finish();
   return false;
 }
 

@@ -161,13 +161,15 @@ TEST_P(Expand, WholeDayUnavailableGivesTheSchedulerDay) {
 }
 
 TEST_P(Expand, ReplacesOnlyTheUsersRowsOfThePurpose) {
-  addBooking({"RoomA", "s", "2012-03-05 09:00", "2012-03-05 10:00"});
-  expand("N", "RoomA", "2012-03-05", "2012-03-05", false, ExpansionPurpose::kReport);
+  addBooking({"RoomA", "d", "2012-03-05 09:00", "2012-03-05 10:00", "2012-03-09", "Ann,Bob"});
+  const Rows report = expand("W", "RoomA", "2012-03-04", "2012-03-10", true, ExpansionPurpose::kReport);
+  ASSERT_EQ(report.size(), 10u);
   config().LoginID = "bob";
   expand("N", "RoomA", "2012-03-05", "2012-03-05");
   config().LoginID = "ann";
-  EXPECT_EQ(expand("N", "RoomA", "2012-03-06", "2012-03-06"), Rows{});  // ann's schedule rows replaced
-  EXPECT_EQ(rows(ExpansionPurpose::kReport).size(), 1u);                  // ann's report rows kept
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-06", "2012-03-06").size(), 1u);
+  EXPECT_EQ(expand("N", "RoomA", "2012-03-10", "2012-03-10"), Rows{});  // ann's schedule rows replaced
+  EXPECT_EQ(rows(ExpansionPurpose::kReport), report);                    // ann's report rows kept as they were
   EXPECT_EQ(db().queryValue("SELECT COUNT(*) FROM bookingtmp WHERE UserID='bob'").asInteger(), 1);
 }
 
