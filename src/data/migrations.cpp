@@ -126,6 +126,8 @@ MigrationReport migrate(db::Connection& connection) {
   MigrationReport report;
   bool first = true;
   while (runNextStep(connection, report, first)) first = false;
+  // Recognised as ours: now the journal may be switched (a file not ours stays untouched).
+  connection.useWriteAheadLog();
   checkTables(connection, report);
   return report;
 }

@@ -5,16 +5,23 @@
 
 namespace db {
 
+namespace {
+// ASCII only, whatever the process locale: names of tables and columns are ASCII.
+constexpr char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+}  // namespace
+
 std::string lowerAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = foldAscii(c);
   return out;
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    // Letters differ in case by the 0x20 bit only; anything else must match exactly.
+    const char x = a[i], y = b[i];
+    if (x != y && foldAscii(x) != foldAscii(y)) return false;
   }
   return true;
 }

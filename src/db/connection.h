@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,16 @@ class Connection {
   // Inserts many rows into one table the fastest way the backend knows (a prepared
   // statement in SQLite, COPY in PostgreSQL). Names are checked against the catalogue.
   virtual std::unique_ptr<BulkInsert> bulkInsert(std::string_view table, const std::vector<std::string>& columns) = 0;
+
+  // The rowid the last INSERT of this connection gave, on backends that keep one (SQLite:
+  // also the value of an INTEGER PRIMARY KEY identity); nullopt elsewhere, where the
+  // statement reads it back with RETURNING instead.
+  virtual std::optional<std::int64_t> lastInsertRowId() const { return std::nullopt; }
+
+  // Makes readers and the writer stop waiting for each other where the backend needs
+  // telling (SQLite's write-ahead log; a new database gets it at open). Called by the
+  // owner of the data once it has recognised the database as its own; outside a transaction.
+  virtual void useWriteAheadLog() {}
 
   // Transactions; use db::Transaction rather than these. Nested calls become savepoints.
   // A write transaction holds the database-wide write lock from its start

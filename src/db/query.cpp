@@ -38,9 +38,7 @@ void Query::open() {
   names_ = statement->columnNames();
   rows_.reset(names_.size());
   if (hasRow) {
-    std::vector<Value> row;
-    for (int c = 0; c < static_cast<int>(names_.size()); ++c) row.push_back(statement->column(c));
-    rows_.append(std::move(row));
+    rows_.appendFrom(*statement);
     rows_.readAll(*statement);
   }
   rows_.first();

@@ -9,31 +9,52 @@ namespace db {
 
 void RowBuffer::reset(std::size_t width) {
   width_ = width;
-  values_.clear();
+  rows_ = 0;
+  chunks_.clear();
   first();
+}
+
+std::vector<Value>& RowBuffer::chunkForNewRow() {
+  if ((rows_ & (kRowsPerChunk - 1)) == 0) {
+    chunks_.emplace_back();
+    chunks_.back().reserve(kRowsPerChunk * width_);
+  }
+  ++rows_;
+  return chunks_.back();
 }
 
 std::size_t RowBuffer::readAll(Statement& statement, int firstColumn) {
   std::size_t rows = 0;
   while (statement.step()) {
-    for (std::size_t c = 0; c < width_; ++c) values_.push_back(statement.column(firstColumn + static_cast<int>(c)));
+    appendFrom(statement, firstColumn);
     ++rows;
   }
   first();
   return rows;
 }
 
+void RowBuffer::appendFrom(const Statement& statement, int firstColumn) {
+  std::vector<Value>& chunk = chunkForNewRow();
+  for (std::size_t c = 0; c < width_; ++c) chunk.push_back(statement.column(firstColumn + static_cast<int>(c)));
+}
+
 std::size_t RowBuffer::append(std::vector<Value> row) {
   row.resize(width_);
-  for (Value& v : row) values_.push_back(std::move(v));
-  return size() - 1;
+  std::vector<Value>& chunk = chunkForNewRow();
+  for (Value& value : row) chunk.push_back(std::move(value));
+  return rows_ - 1;
 }
 
 void RowBuffer::erase(std::size_t index) {
-  if (index >= size()) return;
-  const auto begin = values_.begin() + static_cast<std::ptrdiff_t>(index * width_);
-  values_.erase(begin, begin + static_cast<std::ptrdiff_t>(width_));
-  if (position_ >= size() && position_ > 0) position_ = size() - 1;
+  if (index >= rows_) return;
+  for (std::size_t row = index; row + 1 < rows_; ++row) {
+    for (std::size_t c = 0; c < width_; ++c) at(row, c) = std::move(at(row + 1, c));
+  }
+  --rows_;
+  std::vector<Value>& last = chunks_.back();
+  last.resize(last.size() - width_);
+  if (last.empty()) chunks_.pop_back();
+  if (position_ >= rows_ && position_ > 0) position_ = rows_ - 1;
   if (empty()) eof_ = bof_ = true;
 }
 

@@ -1,12 +1,16 @@
 // Table objects: reading rows in index order and writing rows back with bound values.
 #include "db/table.h"
 
+#include <cstdint>
+#include <iterator>
+
 #include "db/error.h"
 #include "db/sql_text.h"
 
 namespace db {
 namespace {
 constexpr const char* kHiddenAlias = "qrow_identity";
+
 }  // namespace
 
 Table::Table(Connection& connection, std::string name) : connection_(connection), name_(std::move(name)) {}
@@ -16,6 +20,7 @@ Table::~Table() = default;
 void Table::open() {
   if (active()) return;
   info_ = connection_.table(name_);
+  for (NameCacheEntry& entry : nameCache_) entry = NameCacheEntry();
   name_ = info_.name;
   hiddenIdentity_ = info_.primaryKey.empty();
   loaded_ = Loaded::kNothing;
@@ -31,6 +36,7 @@ void Table::close() {
   hidden_.clear();
   editRow_.clear();
   statements_.clear();
+  writes_.clear();
 }
 
 const TableInfo& Table::info() const {
@@ -50,8 +56,23 @@ void Table::requireBrowse() const {
 }
 
 std::size_t Table::columnIndex(std::string_view column) const {
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(column.data()));
+  const std::size_t home = ((address ^ column.size()) * 0x9E3779B97F4A7C15ull) >> 58;
+  NameCacheEntry* free = nullptr;
+  for (std::size_t probe = 0; probe < 4; ++probe) {
+    NameCacheEntry& entry = nameCache_[(home + probe) % std::size(nameCache_)];
+    if (entry.data == column.data() && entry.name == column) return entry.index;
+    if (entry.data == nullptr) {
+      free = &entry;
+      break;
+    }
+  }
   for (std::size_t i = 0; i < info_.columns.size(); ++i) {
-    if (equalsIgnoreCase(info_.columns[i].name, column)) return i;
+    const std::string& name = info_.columns[i].name;
+    if (name.size() == column.size() && equalsIgnoreCase(name, column)) {
+      if (free != nullptr) *free = NameCacheEntry{column.data(), std::string(column), i};
+      return i;
+    }
   }
   throw Error(ErrorKind::kNoSuchObject, "table " + name_ + " has no column " + std::string(column));
 }
@@ -158,19 +179,20 @@ void Table::loadWhole() {
   select.reset();
   const std::vector<Value> params = selectParams();
   for (std::size_t i = 0; i < params.size(); ++i) select.bind(static_cast<int>(i + 1), params[i]);
+  readRows(select);
+  loaded_ = Loaded::kWholeSet;
+}
+
+void Table::readRows(Statement& select) {
   rows_.reset(info_.columns.size());
   hidden_.clear();
   const int first = hiddenIdentity_ ? 1 : 0;
   while (select.step()) {
     if (hiddenIdentity_) hidden_.push_back(select.column(0));
-    std::vector<Value> row;
-    row.reserve(info_.columns.size());
-    for (std::size_t c = 0; c < info_.columns.size(); ++c) row.push_back(select.column(first + static_cast<int>(c)));
-    rows_.append(std::move(row));
+    rows_.appendFrom(select, first);
   }
   select.reset();
   rows_.first();
-  loaded_ = Loaded::kWholeSet;
 }
 
 void Table::ensureLoaded() {
@@ -247,22 +269,12 @@ bool Table::findKey(const std::vector<Value>& key) {
   std::vector<Value> params = selectParams();
   params.insert(params.end(), key.begin(), key.end());
   for (std::size_t i = 0; i < params.size(); ++i) select.bind(static_cast<int>(i + 1), params[i]);
-  rows_.reset(info_.columns.size());
-  hidden_.clear();
-  const int first = hiddenIdentity_ ? 1 : 0;
-  while (select.step()) {
-    if (hiddenIdentity_) hidden_.push_back(select.column(0));
-    std::vector<Value> row;
-    for (std::size_t c = 0; c < info_.columns.size(); ++c) row.push_back(select.column(first + static_cast<int>(c)));
-    rows_.append(std::move(row));
-  }
-  select.reset();
-  rows_.first();
+  readRows(select);
   loaded_ = Loaded::kSomeRows;
   return !rows_.empty();
 }
 
-Value Table::field(std::string_view column) {
+const Value& Table::field(std::string_view column) {
   requireOpen();
   const std::size_t index = columnIndex(column);
   if (state_ == State::kEdit || state_ == State::kInsert) return editRow_[index];
@@ -336,49 +348,79 @@ void Table::post() {
   }
 }
 
+Table::Write& Table::writeFor(bool insert) {
+  std::string key(1, insert ? 'I' : 'U');
+  for (bool a : assigned_) key += a ? '1' : '0';
+  Write& write = writes_[key];
+  if (write.statement) return write;
+
+  const Dialect& d = connection_.dialect();
+  // Where the backend keeps the last rowid, reading it is cheaper than RETURNING (which
+  // makes SQLite gather the returned rows in a temporary table).
+  const bool rowIdKept = connection_.lastInsertRowId().has_value();
+  std::string sql;
+  if (insert) {
+    std::string names, marks, returning;
+    for (std::size_t c = 0; c < info_.columns.size(); ++c) {
+      const std::string quoted = d.quoteIdentifier(info_.columns[c].name);
+      if (assigned_[c]) {
+        names += (names.empty() ? "" : ", ") + quoted;
+        marks += marks.empty() ? "?" : ", ?";
+      } else if (rowIdKept && info_.columns[c].identity) {
+        write.rowIdColumn = c;
+      } else {
+        // Read back what the database filled in: the identity, defaults.
+        returning += (returning.empty() ? "" : ", ") + quoted;
+        write.returned.push_back(c);
+      }
+    }
+    write.returnsHidden = hiddenIdentity_ && !rowIdKept;
+    if (write.returnsHidden) returning += (returning.empty() ? "" : ", ") + d.rowIdentity();
+    sql = "INSERT INTO " + d.quoteIdentifier(name_) +
+          (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
+    if (!returning.empty()) sql += " RETURNING " + returning;
+  } else {
+    std::string sets;
+    for (std::size_t c = 0; c < info_.columns.size(); ++c) {
+      if (assigned_[c]) sets += (sets.empty() ? "" : ", ") + d.quoteIdentifier(info_.columns[c].name) + " = ?";
+    }
+    sql = "UPDATE " + d.quoteIdentifier(name_) + " SET " + sets + " WHERE " + identityCondition();
+    // A row's ctid changes with every update: read the new one back.
+    if (hiddenIdentity_) sql += " RETURNING " + d.rowIdentity();
+  }
+  write.statement = connection_.prepare(sql);
+  return write;
+}
+
 void Table::postInsert() {
   checkLengths(editRow_, assigned_);
-  const Dialect& d = connection_.dialect();
-  std::string names, marks, returning;
-  std::vector<std::size_t> returned;
-  for (std::size_t c = 0; c < info_.columns.size(); ++c) {
-    const std::string quoted = d.quoteIdentifier(info_.columns[c].name);
-    if (assigned_[c]) {
-      names += (names.empty() ? "" : ", ") + quoted;
-      marks += marks.empty() ? "?" : ", ?";
-    } else {
-      // Read back what the database filled in: the identity, defaults.
-      returning += (returning.empty() ? "" : ", ") + quoted;
-      returned.push_back(c);
-    }
-  }
-  if (hiddenIdentity_) returning += (returning.empty() ? "" : ", ") + d.rowIdentity();
-  std::string sql = "INSERT INTO " + d.quoteIdentifier(name_) +
-                    (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
-  if (!returning.empty()) sql += " RETURNING " + returning;
-
-  Statement& insert = cached(sql);
+  Write& write = writeFor(true);
+  Statement& insert = *write.statement;
   insert.reset();
   int position = 0;
   for (std::size_t c = 0; c < info_.columns.size(); ++c) {
     if (assigned_[c]) insert.bind(++position, editRow_[c]);
   }
   Value hidden;
-  if (!returning.empty()) {
+  if (!write.returned.empty() || write.returnsHidden) {
     if (!insert.step()) throw Error("inserting into table " + name_ + " returned no row");
-    for (std::size_t i = 0; i < returned.size(); ++i) editRow_[returned[i]] = insert.column(static_cast<int>(i));
-    if (hiddenIdentity_) hidden = insert.column(static_cast<int>(returned.size()));
+    for (std::size_t i = 0; i < write.returned.size(); ++i) editRow_[write.returned[i]] = insert.column(static_cast<int>(i));
+    if (write.returnsHidden) hidden = insert.column(static_cast<int>(write.returned.size()));
     while (insert.step()) {
     }
   } else {
     insert.step();
   }
   insert.reset();
+  if (const auto rowId = connection_.lastInsertRowId(); rowId && (write.rowIdColumn || hiddenIdentity_)) {
+    if (write.rowIdColumn) editRow_[*write.rowIdColumn] = Value(*rowId);
+    if (hiddenIdentity_) hidden = Value(*rowId);
+  }
 
-  if (loaded_ == Loaded::kNothing) {
+  if (loaded_ == Loaded::kNothing || loaded_ == Loaded::kPosted) {
     rows_.reset(info_.columns.size());
     hidden_.clear();
-    loaded_ = Loaded::kSomeRows;
+    loaded_ = Loaded::kPosted;
   }
   const std::size_t at = rows_.append(std::move(editRow_));
   if (hiddenIdentity_) hidden_.push_back(std::move(hidden));
@@ -412,16 +454,7 @@ void Table::postEdit() {
     return;
   }
   checkLengths(editRow_, assigned_);
-  const Dialect& d = connection_.dialect();
-  std::string sets;
-  for (std::size_t c = 0; c < info_.columns.size(); ++c) {
-    if (assigned_[c]) sets += (sets.empty() ? "" : ", ") + d.quoteIdentifier(info_.columns[c].name) + " = ?";
-  }
-  std::string sql = "UPDATE " + d.quoteIdentifier(name_) + " SET " + sets + " WHERE " + identityCondition();
-  // A row's ctid changes with every update: read the new one back.
-  if (hiddenIdentity_) sql += " RETURNING " + d.rowIdentity();
-
-  Statement& update = cached(sql);
+  Statement& update = *writeFor(false).statement;
   update.reset();
   int position = 0;
   for (std::size_t c = 0; c < info_.columns.size(); ++c) {

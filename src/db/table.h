@@ -3,6 +3,7 @@
 // statements with bound values.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,9 @@ namespace db {
 //   - after open(), any navigation or field access reads the whole (ranged, filtered) set;
 //   - findKey() leaves the cursor on the rows of that key only, fresh from the database;
 //     first(), last() and refresh() read the whole set again;
-//   - a posted new row stays at the end of the rows held until they are read again.
+//   - a posted new row is added at the end of the rows held until they are read again;
+//     when no rows were read yet, it becomes the only row held (so appending many rows
+//     holds no more than one in memory).
 // Moving, reordering or re-reading while a row is being edited or appended throws:
 // post() or cancel() it first. Not thread-safe; must not outlive its Connection.
 class Table {
@@ -73,9 +76,10 @@ class Table {
   // the first; false (and no current row) when there is none.
   bool findKey(const std::vector<Value>& key);
 
-  // The current row's (or the row being edited's) value. Throws db::Error for a column
-  // the table does not have, or when there is no current row.
-  Value field(std::string_view column);
+  // The current row's (or the row being edited's) value; the reference holds until the
+  // next call that moves, reads or changes rows. Throws db::Error for a column the table
+  // does not have, or when there is no current row.
+  const Value& field(std::string_view column);
   std::vector<std::string> fieldNames() const;
   // Sets a column of the row being edited or appended; throws unless in kEdit/kInsert.
   void setField(std::string_view column, Value value);
@@ -94,13 +98,24 @@ class Table {
   void deleteRow();
 
  private:
-  enum class Loaded { kNothing, kWholeSet, kSomeRows };
+  // What rows_ holds: nothing read yet, the whole set, the rows of one key, or only the
+  // rows posted since nothing was read.
+  enum class Loaded { kNothing, kWholeSet, kSomeRows, kPosted };
 
   void requireOpen() const;
   void requireBrowse() const;  // open and no row being edited
   void ensureLoaded();
   void loadWhole();
   std::size_t columnIndex(std::string_view column) const;
+  void readRows(Statement& select);
+  // A prepared INSERT or UPDATE for the columns assigned_ marks, made once per set of columns.
+  struct Write {
+    std::unique_ptr<Statement> statement;
+    std::vector<std::size_t> returned;  // columns read back after an insert
+    bool returnsHidden = false;         // the rowid/ctid is read back too
+    std::optional<std::size_t> rowIdColumn;  // the identity, taken from lastInsertRowId()
+  };
+  Write& writeFor(bool insert);
   std::vector<std::string> orderColumns() const;
   std::string selectSql(std::string extraCondition) const;
   std::vector<Value> selectParams() const;
@@ -127,7 +142,16 @@ class Table {
   std::vector<Value> hidden_;      // rowid/ctid per row when hiddenIdentity_
   std::vector<Value> editRow_;
   std::vector<bool> assigned_;
+  // Callers name fields with the same literal on every row: remembering where each
+  // literal led makes the lookup a pointer comparison (checked against a copy of the name).
+  struct NameCacheEntry {
+    const char* data = nullptr;
+    std::string name;
+    std::size_t index = 0;
+  };
+  mutable NameCacheEntry nameCache_[64];  // indexed by the top 6 bits of a hash of the address
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;
+  std::unordered_map<std::string, Write> writes_;  // by "I"/"U" and the assigned columns
 };
 
 }  // namespace db

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "data/schema.h"
 #include "db/error.h"
+#include "db/open.h"
+#include "support/temp_dir.h"
 #include "support/test_database.h"
 
 namespace {
@@ -110,5 +114,38 @@ TEST_P(MigrationsTest, ADatabaseOfANewerVersionIsRefused) {
 }
 
 QUORVAL_ON_ALL_BACKENDS(MigrationsTest);
+
+TEST(MigrationsOnSqlite, ADatabaseFileOfAnotherProgramIsNotChangedByteForByte) {
+  testing_support::TempDir home;
+  const std::string file = (home / "PL.sqlite").string();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "CREATE TABLE Invoices (Number INTEGER); INSERT INTO Invoices VALUES (1)", nullptr, nullptr,
+               nullptr);
+  sqlite3_close(other);
+  const std::string before = home.read("PL.sqlite");
+
+  auto connection = db::open(file);
+  EXPECT_THROW(data::migrate(*connection), db::Error);
+  connection.reset();
+  EXPECT_EQ(home.read("PL.sqlite"), before);
+  EXPECT_FALSE(std::filesystem::exists(file + "-wal") && std::filesystem::file_size(file + "-wal") > 0);
+}
+
+TEST(MigrationsOnSqlite, OurDatabaseRunsWithAWriteAheadLog) {
+  testing_support::TempDir home;
+  const std::string file = (home / "PL.sqlite").string();
+  data::migrate(*db::open(file));
+  {
+    sqlite3* raw = nullptr;  // e.g. restored by a tool that left the default journal mode
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+  }
+  auto connection = db::open(file);
+  EXPECT_EQ(connection->queryValue("PRAGMA journal_mode").asText(), "delete");
+  data::migrate(*connection);
+  EXPECT_EQ(connection->queryValue("PRAGMA journal_mode").asText(), "wal");
+}
 
 }  // namespace

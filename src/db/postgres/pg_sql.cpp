@@ -201,6 +201,7 @@ Value fromResultText(unsigned int typeOid, std::string_view text) {
       break;
     case 1083:
     case 1266: {  // time, timetz
+      if (auto t = util::Time::parseIso(text)) return Value(*t);
       const Value raw(normaliseClockText(text));
       try {
         return Value(raw.asTime());
@@ -210,6 +211,7 @@ Value fromResultText(unsigned int typeOid, std::string_view text) {
     }
     case 1114:
     case 1184:  // timestamp, timestamptz
+      if (auto dt = util::DateTime::parseIso(text)) return Value(*dt);
       if (auto dt = util::DateTime::parseIso(normaliseClockText(text))) return Value(*dt);
       break;
     case 17: {  // bytea, hex output

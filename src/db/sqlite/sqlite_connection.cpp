@@ -12,6 +12,15 @@
 namespace db {
 namespace {
 
+bool journalModeIsWal(sqlite3* db) {
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &query, nullptr) != SQLITE_OK) return false;
+  const bool wal = sqlite3_step(query) == SQLITE_ROW &&
+                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))) == "wal";
+  sqlite3_finalize(query);
+  return wal;
+}
+
 ErrorKind kindOf(int code, std::string_view message) {
   switch (code & 0xFF) {
     case SQLITE_CORRUPT: return ErrorKind::kCorrupt;
@@ -103,8 +112,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
 
   // Reading the schema is the first access to the file: a file that is not a database
   // is refused here, before anything could be written to it.
+  std::int64_t tableCount = 0;
   try {
-    connection->exec("SELECT count(*) FROM sqlite_master");
+    tableCount = connection->queryValue("SELECT count(*) FROM sqlite_master").asInteger();
   } catch (const Error& e) {
     if (e.kind() == ErrorKind::kNotADatabase) {
       throw Error(ErrorKind::kNotADatabase,
@@ -112,12 +122,19 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     }
     throw;
   }
-  // WAL: readers never wait for the writer. synchronous=FULL: every commit is on the disk
-  // before it returns, so a committed row survives a killed process and a power loss
-  // alike (NORMAL would survive only the former).
-  connection->exec(
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=ON");
+  // synchronous=FULL: every commit is on the disk before it returns, so a committed row
+  // survives a killed process and a power loss alike (NORMAL would survive only the former).
+  connection->exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=ON");
+  // WAL (readers never wait for the writer) is set on a new, empty database here; a
+  // database that already holds tables is switched only by useWriteAheadLog(), once its
+  // owner has recognised it, so a file that is not ours is not changed at all.
+  if (tableCount == 0) connection->useWriteAheadLog();
   return connection;
+}
+
+void SqliteConnection::useWriteAheadLog() {
+  if (journalModeIsWal(db_)) return;
+  exec("PRAGMA journal_mode=WAL");
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -166,6 +183,8 @@ std::unique_ptr<BulkInsert> SqliteConnection::bulkInsert(std::string_view tableN
   return std::make_unique<SqliteBulkInsert>(
       *this, prepare("INSERT INTO " + dialect_.quoteIdentifier(info.name) + " (" + names + ") VALUES (" + params + ")"));
 }
+
+std::optional<std::int64_t> SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 void SqliteConnection::begin(bool write) {
   if (depth_ == 0) {

@@ -30,6 +30,9 @@ class SqliteConnection final : public Connection {
   std::unique_ptr<Statement> prepare(std::string_view sql) override;
   std::unique_ptr<BulkInsert> bulkInsert(std::string_view table, const std::vector<std::string>& columns) override;
 
+  std::optional<std::int64_t> lastInsertRowId() const override;
+  void useWriteAheadLog() override;
+
   void begin(bool write) override;
   void commit() override;
   void rollback() override;
