@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/mail_delivery.h"
 #include "app/options.h"
 #include "app/startup_notices.h"
 #include "app/summary.h"
@@ -71,8 +72,9 @@ int main(int argc, char** argv) {
     environment.databaseOverride = options.databaseUrl;
     environment.clock = &clock;
     environment.loginThrottle = std::make_shared<session::LoginThrottle>(clock);
-    const data::MigrationReport migration = session::migrateDatabase(
-        session::databaseLocation(options.databaseUrl, settings, environment.databaseFolder));
+    const std::string databaseLocation =
+        session::databaseLocation(options.databaseUrl, settings, environment.databaseFolder);
+    const data::MigrationReport migration = session::migrateDatabase(databaseLocation);
     std::cout << "  schema version:  " << migration.toVersion
               << (migration.fromVersion == migration.toVersion ? "" : " (upgraded)") << "\n"
               << std::endl;
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     host.showFirstPage = pages::showFirstPage;
     host.startNotices = app::startupNotices(environment);
     host.clock = &clock;
+    const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {
     std::cerr << "quorval: " << error.what() << "\n";
