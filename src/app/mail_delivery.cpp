@@ -1,6 +1,10 @@
 // Wires the outbox sender to the settings file and the SMTP transport.
 #include "app/mail_delivery.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include "config/config.h"
 #include "db/open.h"
 #include "mail/outbox_sender.h"
@@ -25,7 +29,17 @@ class RunningMailDelivery final : public MailDelivery {
           return mail::SmtpSettings::From(settings_.Mail);
         },
         transport_, clock);
+    // The sender's thread inherits the signal mask of the thread that starts it: block the
+    // stop signals there, so SIGINT/SIGTERM always reach the front-end that handles them
+    // instead of ending the process from the sender's thread.
+    sigset_t stopSignals;
+    sigset_t previous;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
     sender_->start();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   ~RunningMailDelivery() override { sender_->stop(); }
 
