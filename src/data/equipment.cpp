@@ -23,19 +23,23 @@ std::string BookingEquipment(db::Connection& db, std::int64_t bookingId) {
   return joined;
 }
 
+void WriteEquipmentRows(db::Connection& db, std::int64_t bookingId, std::string_view equipment) {
+  db.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(bookingId)});
+  auto insert = db.prepare("INSERT INTO EquipmentBookings (BookingID,Resource) VALUES (?,?)");
+  for (int index = 0;; ++index) {
+    const std::string name = util::GetField(equipment, ';', index);
+    if (name.empty()) break;
+    insert->bind(1, bookingId);
+    insert->bind(2, name);
+    insert->execute();
+  }
+}
+
 bool ReplaceEquipmentBookings(db::Connection& db, const config::TConfig& config, std::int64_t bookingId,
                               std::string_view equipment) {
   try {
     db::Transaction transaction(db, db::Transaction::Kind::kWrite);
-    db.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(bookingId)});
-    auto insert = db.prepare("INSERT INTO EquipmentBookings (BookingID,Resource) VALUES (?,?)");
-    for (int index = 0;; ++index) {
-      const std::string name = util::GetField(equipment, ';', index);
-      if (name.empty()) break;
-      insert->bind(1, bookingId);
-      insert->bind(2, name);
-      insert->execute();
-    }
+    WriteEquipmentRows(db, bookingId, equipment);
     transaction.commit();
     return true;
   } catch (const std::exception& error) {

@@ -2,11 +2,11 @@
 // its notices, all in one transaction under the database-wide write lock, so two
 // sessions saving overlapping bookings at the same moment can never both pass.
 #include "config/config.h"
+#include "data/equipment.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/transaction.h"
 #include "engine/audit.h"
-#include "engine/equipment_store.h"
 #include "engine/notices.h"
 #include "engine/save_checks.h"
 #include "engine/schedule.h"
@@ -80,7 +80,7 @@ bool TSchedule::SaveBooking() {
   }
 
   try {
-    WriteEquipmentRows(db_, id, MeetRec.Equipment);
+    data::WriteEquipmentRows(db_, id, MeetRec.Equipment);
   } catch (const db::Error& failure) {
     transaction.rollback();
     config_.AppendErrorLog(failure.what());
