@@ -28,6 +28,10 @@ function readValue(el) {
       const chosen = el.querySelector('input:checked');
       return chosen ? Number(chosen.value) : -1;
     }
+    case 'planner': {
+      const chosen = el.querySelector('.q-pi.q-sel');
+      return chosen ? Number(chosen.dataset.i) : -1;
+    }
     default: return null;
   }
 }
@@ -100,6 +104,7 @@ async function apply(answer) {
   }
   for (const update of answer.updates ?? []) replaceControl(update.id, update.html);
   bindTimers();
+  loadPlanner();
   if (answer.focus) focusControl(answer.focus);
   for (const w of answer.open ?? []) openWindow(w);
   await showAlerts(answer.alerts ?? []);
@@ -447,6 +452,19 @@ document.addEventListener('keydown', (e) => {
     pageRoot().querySelector('button[data-cancel]:not([disabled])')?.click();
   }
 });
+
+// ---- planner --------------------------------------------------------------------------------
+
+// The planner's behaviour lives in a module of its own, loaded (with this module's version) the
+// first time a page holds a planner.
+let plannerLoading = null;
+function loadPlanner() {
+  if (plannerLoading || !pageRoot()?.querySelector('.q-planner')) return;
+  const url = new URL(`quorval-planner.js${new URL(import.meta.url).search}`, import.meta.url);
+  plannerLoading = import(url.href)
+    .then((planner) => planner.attach({ post, ask, showAlerts, dialogOpen }))
+    .catch((error) => showAlerts([`The planner could not be loaded (${error.message}).`]));
+}
 
 // ---- start ----------------------------------------------------------------------------------
 

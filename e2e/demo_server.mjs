@@ -7,12 +7,13 @@ import { chromium } from 'playwright-core';
 
 const buildDir = process.env.QUORVAL_BUILD_DIR ?? path.resolve(import.meta.dirname, '..', 'build');
 
-// Resolves to { url, stop } once the server prints its port.
-export async function startDemoServer() {
-  const program = path.join(buildDir, 'tests', 'web', 'web_demo_server');
-  if (!existsSync(program)) throw new Error(`${program} is missing: build the target web_demo_server first`);
+// Resolves to { url, stop } once the server prints its port. `program` is a demo server built
+// in tests/web; `args` are added to its command line.
+export async function startDemoServer({ program: name = 'web_demo_server', args = [] } = {}) {
+  const program = path.join(buildDir, 'tests', 'web', name);
+  if (!existsSync(program)) throw new Error(`${program} is missing: build the target ${name} first`);
   const home = mkdtempSync(path.join(tmpdir(), 'quorval-e2e-'));
-  const child = spawn(program, ['--home', home, '--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(program, ['--home', home, '--port', '0', '--quiet', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (chunk) => { log += chunk; });
   const port = await new Promise((resolve, reject) => {

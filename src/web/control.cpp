@@ -89,6 +89,8 @@ void Control::takeInput(const nlohmann::json&) {}
 
 void Control::dispatch(const std::string& event, const EventArgs& args) { runHandler(event, args); }
 
+void Control::takePartUpdates(std::vector<std::pair<std::string, std::string>>&) {}
+
 void Control::runHandler(const std::string& event, const EventArgs& args) {
   const auto it = handlers_.find(event);
   if (it != handlers_.end() && it->second) {

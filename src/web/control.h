@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +81,12 @@ class Control {
   // Runs an event from the browser. Controls with built-in behaviour (paging, selection)
   // override this and fall back to runHandler.
   virtual void dispatch(const std::string& event, const EventArgs& args);
+
+  // A control with many parts (the planner's items) may send changed parts of itself, each an
+  // element with its own id inside the control, instead of being written again whole. Called
+  // after an event for controls that are not changed as a whole; appends (id, html) pairs,
+  // where empty html removes the element. The default sends nothing.
+  virtual void takePartUpdates(std::vector<std::pair<std::string, std::string>>& updates);
 
  protected:
   virtual void renderVisible(Html& html) const = 0;

@@ -94,14 +94,17 @@ bool Page::answerConfirmation(const EventArgs& args) {
 
 std::vector<std::pair<std::string, std::string>> Page::takeUpdates() {
   std::vector<std::pair<std::string, std::string>> updates;
-  for (const Control* control : all_) {
-    if (!control->isChanged()) continue;
+  for (Control* control : all_) {
     bool covered = false;
     for (const Control* up = control->parent(); up != nullptr && up != body_.get(); up = up->parent()) {
       // A changed container sends its children along; inside a hidden one they are not on the page.
       if (up->isChanged() || !up->visible()) covered = true;
     }
     if (covered) continue;
+    if (!control->isChanged()) {
+      if (control->visible()) control->takePartUpdates(updates);
+      continue;
+    }
     Html html;
     control->render(html);
     updates.emplace_back(control->name(), html.take().str());

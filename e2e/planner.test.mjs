@@ -1,0 +1,197 @@
+// The planner grid driven as a person would, with the mouse and the keyboard: selecting cells
+// to create, dragging to move (also across columns), dragging the lower edge to resize, the
+// delete control, a refused move, a drop outside the grid; and how fast a month of 15,000
+// items becomes usable.
+import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startDemoServer, launchBrowser } from './demo_server.mjs';
+
+let server;
+let browser;
+let context;
+let page;
+
+before(async () => {
+  server = await startDemoServer({ program: 'web_planner_demo_server' });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+beforeEach(async () => {
+  context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  page = await context.newPage();
+  await page.goto(server.url);
+  await page.locator('#Planner1 .q-pi').first().waitFor();
+});
+
+afterEach(async () => {
+  await context.close();
+});
+
+const dialog = () => page.locator('dialog#alert');
+
+async function answerDialog(button = 'OK') {
+  await dialog().waitFor({ state: 'visible' });
+  const text = await page.locator('#alert-text').textContent();
+  await dialog().getByRole('button', { name: button }).click();
+  await dialog().waitFor({ state: 'hidden' });
+  return text;
+}
+
+async function eventText(expected) {
+  await page.locator('#lblEvent', { hasText: expected }).waitFor();
+  return page.locator('#lblEvent').textContent();
+}
+
+// The middle of a cell, in page coordinates.
+async function cellPoint(column, row) {
+  const box = await page.locator('#Planner1 .q-pbody').boundingBox();
+  const cols = Number(await page.locator('#Planner1').getAttribute('data-cols'));
+  const rows = Number(await page.locator('#Planner1').getAttribute('data-rows'));
+  return { x: box.x + (column + 0.5) * (box.width / cols), y: box.y + (row + 0.5) * (box.height / rows) };
+}
+
+async function drag(from, to) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+}
+
+const item = (i) => page.locator(`#Planner1-i${i}`);
+const cellsOf = (i) => item(i).evaluate((el) => ['--c', '--b', '--e'].map((p) => Number(el.style.getPropertyValue(p))));
+
+describe('planner', () => {
+  test('selecting cells asks first, then creates', async () => {
+    await drag(await cellPoint(2, 4), await cellPoint(2, 6));
+    assert.equal(await answerDialog('Cancel'), 'Do you want to add here an item?');
+    assert.equal(await page.locator('#lblEvent').textContent(), 'none');
+
+    await drag(await cellPoint(2, 4), await cellPoint(2, 6));
+    assert.equal(await answerDialog('OK'), 'Do you want to add here an item?');
+    assert.equal(await eventText('create'), 'create -1: 2/4-7 -> 2/4-7');
+    await page.locator('#Planner1 .q-pi[data-cap="New item"]').waitFor();
+  });
+
+  test('a drag moves an item across columns with one event that sends back only that item', async () => {
+    const posts = [];
+    page.on('request', (r) => { if (r.url().endsWith('/event')) posts.push(r); });
+    const answers = [];
+    page.on('response', async (r) => { if (r.url().endsWith('/event')) answers.push(await r.json()); });
+    // "Planning" sits in column 3, rows 10 to 12; grab its body and drop it two columns right, six rows up.
+    await drag(await cellPoint(3, 11), await cellPoint(5, 5));
+    assert.equal(await eventText('move'), 'move 2: 3/10-12 -> 5/4-6');
+    assert.deepEqual(await cellsOf(2), [5, 4, 6]);
+    assert.equal(posts.length, 1);
+    assert.deepEqual(answers[0].updates.map((u) => u.id), ['lblEvent', 'Planner1-i2']);
+    assert.equal(answers[0].page, undefined);
+  });
+
+  test('a refused move shows why and puts the item back', async () => {
+    await drag(await cellPoint(3, 11), await cellPoint(6, 11));
+    assert.equal(await answerDialog(), 'Saturday is closed.');
+    await page.waitForFunction(() => document.getElementById('Planner1-i2').style.getPropertyValue('--c') === '3');
+    assert.deepEqual(await cellsOf(2), [3, 10, 12]);
+  });
+
+  test('a drop outside the grid is refused in the browser', async () => {
+    const from = await cellPoint(3, 11);
+    await drag(from, { x: from.x, y: 5 });
+    assert.equal(await answerDialog(), 'An item cannot be dropped outside the planner.');
+    assert.deepEqual(await cellsOf(2), [3, 10, 12]);
+    assert.equal(await page.locator('#lblEvent').textContent(), 'none');
+  });
+
+  test('dragging the lower edge resizes', async () => {
+    // "Budget": column 1, rows 2 to 4; its lower edge is just above the end of row 3.
+    const box = await item(0).boundingBox();
+    const edge = { x: box.x + box.width / 2, y: box.y + box.height - 3 };
+    const below = await cellPoint(1, 5);
+    await drag(edge, { x: edge.x, y: below.y });
+    assert.equal(await eventText('size'), 'size 0: 1/2-4 -> 1/2-6');
+    assert.deepEqual(await cellsOf(0), [1, 2, 6]);
+  });
+
+  test('the delete control removes an item', async () => {
+    await item(3).hover();
+    const control = item(3).locator('.q-pi-del');
+    assert.equal(await control.getAttribute('title'), 'Delete item');
+    await control.click();
+    assert.equal(await eventText('delete'), 'delete 3: 4/0-2 -> 4/0-2');
+    await item(3).waitFor({ state: 'detached' });
+  });
+
+  test('keyboard: arrows select, Enter edits, Delete deletes; the selection reaches the server', async () => {
+    await page.locator('#Planner1').focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.locator('#Planner1 .q-sel').getAttribute('data-i'), '0');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await page.locator('#Planner1 .q-sel').getAttribute('data-i'), '1');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('#Planner1 .q-sel').getAttribute('data-i'), '2');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
+    assert.equal(await eventText('edit'), 'edit 1');
+    await page.locator('#btnEdit').click();
+    assert.equal(await eventText('selected'), 'selected 1');
+    await page.locator('#Planner1').focus();
+    await page.keyboard.press('Delete');
+    assert.equal(await eventText('delete'), 'delete 1: 1/3-6 -> 1/3-6');
+    await item(1).waitFor({ state: 'detached' });
+  });
+});
+
+describe('planner with 15,000 items', () => {
+  let big;
+  before(async () => { big = await startDemoServer({ program: 'web_planner_demo_server', args: ['--month-items', '15000'] }); });
+  after(async () => { await big?.stop(); });
+
+  test('a month of 15,000 items becomes usable and lists every item', async () => {
+    const bigPage = await context.newPage();
+    await bigPage.goto(big.url, { waitUntil: 'commit' });
+    // Selecting an item needs the page drawn and the planner's behaviour attached.
+    const figures = await bigPage.evaluate(async () => {
+      const ready = () => new Promise((resolve) => {
+        const attempt = () => {
+          const shown = document.readyState === 'loading' ? [] : document.querySelectorAll('#Planner1 .q-pbody > .q-pi');
+          const target = shown[shown.length - 1];
+          if (target) {
+            const box = target.getBoundingClientRect();
+            target.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, pointerId: 1, pointerType: 'mouse',
+              button: 0, clientX: box.left + 1, clientY: box.top + 1 }));
+            document.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, pointerId: 1, pointerType: 'mouse' }));
+            if (target.classList.contains('q-sel')) {
+              requestAnimationFrame(() => resolve(performance.now()));
+              return;
+            }
+          }
+          setTimeout(attempt, 10);
+        };
+        attempt();
+      });
+      const usable = await ready();
+      const nav = performance.getEntriesByType('navigation')[0];
+      return { firstByte: nav.responseStart, lastByte: nav.responseEnd, usable, bytes: nav.transferSize };
+    });
+    const afterResponse = figures.usable - figures.lastByte;
+    console.log(`15,000-item month: ${Math.round(figures.bytes / 1024)} KB, response ${Math.round(figures.lastByte - figures.firstByte)} ms, usable ${Math.round(afterResponse)} ms after the response`);
+    // A measurement, reported for the record; timing under a shared CI machine is no pass/fail.
+
+    // Each crowded day shows its first lanes and a "+N" control listing the others.
+    const more = bigPage.locator('#Planner1 .q-pmore').first();
+    const count = Number((await more.textContent()).slice(1));
+    const lanes = await bigPage.locator('#Planner1 .q-pbody > .q-pi').count();
+    const counted = await bigPage.locator('#Planner1 .q-pmore').evaluateAll((all) => all.reduce((sum, m) => sum + Number(m.textContent.slice(1)), 0));
+    assert.equal(lanes + counted, 15000);
+    await more.click();
+    assert.equal(await bigPage.locator('.q-plist > .q-pi').count(), count);
+    await bigPage.keyboard.press('Escape');
+    await bigPage.locator('.q-plist').waitFor({ state: 'detached' });
+    await bigPage.close();
+  });
+});

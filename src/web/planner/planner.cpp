@@ -1,0 +1,416 @@
+// Planner behaviour: settings, items, selection, the browser's item events and the
+// item-by-item updates that follow them.
+#include "web/planner/planner.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "web/html.h"
+
+namespace web {
+
+Planner::Planner(const ControlInit& init) : BasicControl(init) {}
+
+void Planner::setting() {
+  placed_ = false;
+  changed();
+}
+
+Planner& Planner::setType(PlannerType type) {
+  if (rows_.type != type) {
+    rows_.type = type;
+    setting();
+  }
+  return *this;
+}
+
+Planner& Planner::setDisplay(int unit, int displayStart, int displayEnd) {
+  rows_.unit = unit;
+  rows_.displayStart = displayStart;
+  rows_.displayEnd = displayEnd;
+  setting();
+  return *this;
+}
+
+Planner& Planner::setActiveSlots(int activeStart, int activeEnd) {
+  activeStart_ = activeStart;
+  activeEnd_ = activeEnd;
+  changed();
+  return *this;
+}
+
+Planner& Planner::setTimeList(std::vector<util::DateTime> times) {
+  rows_.timeList = std::move(times);
+  setting();
+  return *this;
+}
+
+Planner& Planner::setMonth(util::Date anyDay) {
+  const auto ymd = anyDay.ymd();
+  rows_.month = util::Date::fromYmd(ymd.year, ymd.month, 1);
+  setting();
+  return *this;
+}
+
+Planner& Planner::setDay(util::Date day) {
+  day_ = day;
+  changed();
+  return *this;
+}
+
+Planner& Planner::setColumnDates(std::vector<util::Date> dates) {
+  columnDates_ = std::move(dates);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setInactiveWeekdays(std::vector<int> weekdays) {
+  inactiveWeekdays_ = std::move(weekdays);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setPositions(int positions) {
+  positions_ = std::max(1, positions);
+  setting();
+  return *this;
+}
+
+Planner& Planner::setGroups(int groupSize, std::vector<std::string> captions) {
+  groupSize_ = std::max(0, groupSize);
+  groupCaptions_ = std::move(captions);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setHeaderCaptions(std::vector<PlannerHeaderCaption> captions) {
+  headerCaptions_ = std::move(captions);
+  changed();
+  return *this;
+}
+
+std::string Planner::columnCaption(int column) const {
+  const int offset = sidebar_ == SidebarPosition::kRight ? 0 : 1;
+  const int at = column + offset;
+  if (column < 0 || at >= static_cast<int>(headerCaptions_.size())) return {};
+  return headerCaptions_[static_cast<std::size_t>(at)].text;
+}
+
+Planner& Planner::setSidebarPosition(SidebarPosition position) {
+  sidebar_ = position;
+  changed();
+  return *this;
+}
+
+Planner& Planner::setSidebarWidth(int pixels) {
+  sidebarWidth_ = std::max(0, pixels);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setTwentyFourHour(bool twentyFourHour) {
+  twentyFourHour_ = twentyFourHour;
+  changed();
+  return *this;
+}
+
+Planner& Planner::setRowHeight(int pixels) {
+  rowHeight_ = std::clamp(pixels, 8, 400);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setMinColumnWidth(int pixels) {
+  minColumnWidth_ = std::clamp(pixels, 8, 2000);
+  changed();
+  return *this;
+}
+
+Planner& Planner::setActiveColor(std::int32_t color) {
+  activeColor_ = color;
+  changed();
+  return *this;
+}
+
+Planner& Planner::setMaxLanes(int lanes) {
+  maxLanes_ = std::max(2, lanes);
+  setting();
+  return *this;
+}
+
+Planner& Planner::setTexts(std::string addQuestion, std::string dropOutside, std::string deleteHint,
+                           std::string deleteQuestion) {
+  addQuestion_ = std::move(addQuestion);
+  dropOutside_ = std::move(dropOutside);
+  deleteHint_ = std::move(deleteHint);
+  deleteQuestion_ = std::move(deleteQuestion);
+  changed();
+  return *this;
+}
+
+util::DateTime Planner::cellToDateTime(int column, int row) const {
+  if (column < 0 || row < 0) throw std::invalid_argument("Invalid cell coordinates");
+  return rows_.cellToDateTime(row);
+}
+
+// ---- items ----------------------------------------------------------------------------------
+
+Planner& Planner::clearItems() {
+  items_.clear();
+  openedCrowds_.clear();
+  crowdsToSend_.clear();
+  selected_ = -1;
+  changed();
+  return *this;
+}
+
+int Planner::addItem(PlannerItem item) {
+  items_.push_back(Entry{std::move(item), {}, {}, true, false});
+  placed_ = false;
+  changed();
+  return static_cast<int>(items_.size()) - 1;
+}
+
+const PlannerItem& Planner::item(int index) const {
+  if (index < 0 || index >= itemCount()) throw std::out_of_range("no planner item " + std::to_string(index));
+  return items_[static_cast<std::size_t>(index)].item;
+}
+
+PlannerCells Planner::cellsOfItem(int index) const {
+  item(index);
+  placeAll();
+  return items_[static_cast<std::size_t>(index)].cells;
+}
+
+bool Planner::itemShown(int index) const {
+  return index >= 0 && index < itemCount() && items_[static_cast<std::size_t>(index)].shown;
+}
+
+void Planner::placeAll() const {
+  if (placed_) return;
+  for (Entry& entry : items_) {
+    entry.cells = rows_.cellsOf(entry.item.start, entry.item.end);
+    entry.cells.column = entry.item.column;
+  }
+  crowds_.assign(static_cast<std::size_t>(positions_), {});
+  for (int column = 0; column < positions_; ++column) layOutColumn(column);
+  for (Entry& entry : items_) entry.changed = false;
+  placed_ = true;
+}
+
+bool Planner::layOutColumn(int column) const {
+  if (column < 0 || column >= static_cast<int>(crowds_.size())) return false;
+  std::vector<std::size_t> members;
+  std::vector<PlannerCells> cells;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].shown && items_[i].cells.column == column) {
+      members.push_back(i);
+      cells.push_back(items_[i].cells);
+    }
+  }
+  const std::vector<PlannerLane> lanes = layOutLanes(cells);
+  std::vector<Crowd> crowds;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    Entry& entry = items_[members[k]];
+    const bool crowded = lanes[k].lanes > maxLanes_;
+    const bool over = crowded && lanes[k].lane >= maxLanes_ - 1;
+    if (entry.lane != lanes[k] || entry.over != over) {
+      entry.lane = lanes[k];
+      entry.over = over;
+      entry.changed = true;
+    }
+    if (!crowded) continue;
+    if (crowds.empty() || crowds.back().cluster != lanes[k].cluster) {
+      crowds.push_back(Crowd{lanes[k].cluster, entry.cells.begin, 0});
+    }
+    crowds.back().begin = std::min(crowds.back().begin, entry.cells.begin);
+    if (over) ++crowds.back().hidden;
+  }
+  std::sort(crowds.begin(), crowds.end(), [](const Crowd& a, const Crowd& b) { return a.cluster < b.cluster; });
+  // Clusters interleave in `members` order, so merge the pieces of one cluster.
+  std::vector<Crowd> merged;
+  for (const Crowd& crowd : crowds) {
+    if (!merged.empty() && merged.back().cluster == crowd.cluster) {
+      merged.back().begin = std::min(merged.back().begin, crowd.begin);
+      merged.back().hidden += crowd.hidden;
+    } else {
+      merged.push_back(crowd);
+    }
+  }
+  auto& current = crowds_[static_cast<std::size_t>(column)];
+  if (merged == current) return false;
+  current = std::move(merged);
+  return true;
+}
+
+Planner& Planner::moveItem(int index, PlannerCells cells) {
+  item(index);
+  placeAll();
+  Entry& entry = items_[static_cast<std::size_t>(index)];
+  const int oldColumn = entry.cells.column;
+  // Times follow the cells; the day counts of the rows are added to the start's date, so an
+  // item keeps its day and its length stays whole even across midnight.
+  const util::Date base = entry.item.start.date();
+  if (rows_.type == PlannerType::kMonth) {
+    entry.item.start = util::DateTime(rows_.cellToDateTime(cells.begin).date(), entry.item.start.time());
+    entry.item.end = util::DateTime(rows_.cellToDateTime(cells.end - 1).date(), entry.item.end.time());
+  } else {
+    const auto at = [&](int row) {
+      const util::DateTime cell = rows_.cellToDateTime(row);
+      return util::DateTime(base.addDays(cell.date().dayNumber()), cell.time());
+    };
+    entry.item.start = at(cells.begin);
+    entry.item.end = at(cells.end);
+  }
+  entry.item.column = cells.column;
+  entry.cells = cells;
+  entry.changed = true;
+  bool crowdsChanged = layOutColumn(oldColumn);
+  if (cells.column != oldColumn) crowdsChanged = layOutColumn(cells.column) || crowdsChanged;
+  if (crowdsChanged) changed();
+  return *this;
+}
+
+Planner& Planner::setSelectedIndex(int index) {
+  const int wanted = itemShown(index) ? index : -1;
+  if (wanted == selected_) return *this;
+  if (itemShown(selected_)) items_[static_cast<std::size_t>(selected_)].changed = true;
+  if (wanted >= 0) items_[static_cast<std::size_t>(wanted)].changed = true;
+  selected_ = wanted;
+  return *this;
+}
+
+void Planner::takeInput(const nlohmann::json& value) {
+  // The browser already shows this selection; nothing is sent back for it.
+  const int index = value.is_number_integer() ? value.get<int>() : -1;
+  selected_ = itemShown(index) ? index : -1;
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+Planner& Planner::bindItemEvent(const char* event, ItemHandler handler) {
+  on(event, Handler([this, handler = std::move(handler)](const EventArgs&) {
+    if (handler) handler(current_);
+  }));
+  return *this;
+}
+
+bool Planner::validCells(const PlannerCells& cells) const {
+  return cells.column >= 0 && cells.column < positions_ && cells.begin >= 0 && cells.begin < cells.end &&
+         cells.end <= rows_.count();
+}
+
+void Planner::runItemEvent(const std::string& event) {
+  current_.allow = true;
+  runHandler(event, EventArgs());
+}
+
+const Planner::Crowd* Planner::findCrowd(const std::string& key, int& column) const {
+  placeAll();
+  for (std::size_t c = 0; c < crowds_.size(); ++c) {
+    for (const Crowd& crowd : crowds_[c]) {
+      if (std::to_string(c) + "-" + std::to_string(crowd.cluster) == key) {
+        column = static_cast<int>(c);
+        return &crowd;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void Planner::dispatch(const std::string& event, const EventArgs& args) {
+  if (event == "crowd") {
+    // The browser opens a "+N" list: send the items it counts.
+    const std::string key = args.text("key");
+    int column = 0;
+    if (findCrowd(key, column) != nullptr && openedCrowds_.insert(key).second) crowdsToSend_.push_back(key);
+    return;
+  }
+  if (event.rfind("item", 0) == 0) {
+    handleItemEvent(event, args);
+    return;
+  }
+  runHandler(event, args);
+}
+
+void Planner::handleItemEvent(const std::string& event, const EventArgs& args) {
+  const auto number = [&args](const char* key) { return static_cast<int>(args.integer(key).value_or(-1)); };
+  placeAll();
+  current_ = PlannerItemEvent{};
+  if (event == "itemcreate") {
+    const PlannerCells cells{number("column"), number("begin"), number("end")};
+    if (!validCells(cells) || !handles(event)) return;
+    current_.column = current_.oldColumn = cells.column;
+    current_.begin = current_.oldBegin = cells.begin;
+    current_.end = current_.oldEnd = cells.end;
+    runItemEvent(event);
+    return;
+  }
+
+  const int index = number("item");
+  if (!itemShown(index)) return;
+  Entry& entry = items_[static_cast<std::size_t>(index)];
+  current_.item = index;
+  current_.oldColumn = current_.column = entry.cells.column;
+  current_.oldBegin = current_.begin = entry.cells.begin;
+  current_.oldEnd = current_.end = entry.cells.end;
+
+  if (event == "itemedit") {
+    setSelectedIndex(index);
+    runItemEvent(event);
+  } else if (event == "itemdelete") {
+    if (!entry.item.deletable || !handles(event)) return;
+    runItemEvent(event);
+    // The handler may have cleared or rebuilt the grid.
+    if (!current_.allow || !itemShown(index)) return;
+    Entry& deleted = items_[static_cast<std::size_t>(index)];
+    deleted.shown = false;
+    deleted.changed = true;
+    if (selected_ == index) selected_ = -1;
+    if (layOutColumn(deleted.cells.column)) changed();
+  } else if (event == "itemmove" || event == "itemsize") {
+    const bool move = event == "itemmove";
+    PlannerCells target{move ? number("column") : entry.cells.column, number("begin"), number("end")};
+    if (!move) target.begin = entry.cells.begin;
+    const bool permitted = move ? entry.item.movable : entry.item.sizable;
+    if (target == entry.cells) return;
+    if (!permitted || !validCells(target) || !handles(event)) {
+      entry.changed = true;  // the browser moved it: send it back
+      return;
+    }
+    current_.column = target.column;
+    current_.begin = target.begin;
+    current_.end = target.end;
+    runItemEvent(event);
+    if (!itemShown(index)) return;
+    if (current_.allow) moveItem(index, target);
+    else items_[static_cast<std::size_t>(index)].changed = true;
+  } else {
+    runHandler(event, args);
+  }
+}
+
+std::string Planner::partId(int index) const { return name() + "-i" + std::to_string(index); }
+
+void Planner::takePartUpdates(std::vector<std::pair<std::string, std::string>>& updates) {
+  if (!placed_) return;  // a setting changed: the whole grid goes
+  for (const std::string& key : crowdsToSend_) {
+    int column = 0;
+    if (const Crowd* crowd = findCrowd(key, column)) {
+      Html html;
+      renderCrowdList(html, column, *crowd);
+      updates.emplace_back(name() + "-t" + key, html.take().str());
+    }
+  }
+  crowdsToSend_.clear();
+  for (int i = 0; i < itemCount(); ++i) {
+    Entry& entry = items_[static_cast<std::size_t>(i)];
+    if (!entry.changed) continue;
+    entry.changed = false;
+    Html html;
+    if (entry.shown) renderItem(html, i);
+    updates.emplace_back(partId(i), html.take().str());
+  }
+}
+
+}  // namespace web

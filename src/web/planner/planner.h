@@ -1,0 +1,217 @@
+// web::Planner: a grid of rows (times of a day, a list of times, or the days of a month)
+// and columns (positions, optionally in captioned groups) holding coloured items that the
+// user selects, creates by selecting cells, moves, resizes and deletes with mouse, pen,
+// touch or keyboard. Each action posts one event; the page may refuse it, and the item
+// then goes back. After an action only the items that changed are sent to the browser.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "util/date.h"
+#include "web/control.h"
+#include "web/planner/planner_geometry.h"
+
+namespace web {
+
+// Where the time (or day) side bar stands.
+enum class SidebarPosition { kLeft, kLeftAndRight, kRight };
+
+struct PlannerItem {
+  std::int64_t tag = 0;          // the application's key (a booking ID)
+  int column = 0;                // position
+  util::DateTime start;          // where it is drawn (see PlannerRows::cellsOf)
+  util::DateTime end;
+  std::int32_t color = 0xFFFFFF; // colours are 0x00BBGGRR
+  std::int32_t fontColor = 0;
+  std::string caption;           // the bold caption bar; also the hint
+  std::vector<std::string> text; // the body's lines
+  bool deletable = true;         // shows the delete control
+  bool movable = true;           // may be dragged to other cells
+  bool sizable = true;           // its lower edge may be dragged
+};
+
+struct PlannerHeaderCaption {
+  std::string text;
+  bool highlighted = false;  // drawn red and centred (today's column)
+};
+
+// One action on the grid. Cells are rows; `end` is the row just after the last one.
+// For a create, `item` is -1 and column/begin/end hold the selected cells.
+struct PlannerItemEvent {
+  int item = -1;
+  int column = 0, begin = 0, end = 1;
+  int oldColumn = 0, oldBegin = 0, oldEnd = 1;
+  // A handler sets this to false to refuse: a moved or resized item goes back to its old
+  // cells, a deleted one stays.
+  bool allow = true;
+};
+
+class Planner final : public BasicControl<Planner> {
+ public:
+  using ItemHandler = std::function<void(PlannerItemEvent&)>;
+
+  explicit Planner(const ControlInit& init);
+
+  // --- Grid ---
+  const PlannerRows& rows() const { return rows_; }
+  PlannerType type() const { return rows_.type; }
+  Planner& setType(PlannerType type);
+  // Day type: minutes per row and the first and last slot shown (slot = minutes / unit).
+  Planner& setDisplay(int unit, int displayStart, int displayEnd);
+  // Slots from activeStart to activeEnd (inclusive) are drawn active, the others inactive.
+  Planner& setActiveSlots(int activeStart, int activeEnd);
+  // Time-list type: the rows' times; each entry's date counts the extra days.
+  Planner& setTimeList(std::vector<util::DateTime> times);
+  // Month type: the month shown (any day of it).
+  Planner& setMonth(util::Date anyDay);
+  // The date the columns of the day types show, for drawing inactive weekdays; a column
+  // with a date of its own (setColumnDates) uses that instead.
+  Planner& setDay(util::Date day);
+  Planner& setColumnDates(std::vector<util::Date> dates);
+  // Weekdays (1 Sunday ... 7 Saturday) drawn inactive: whole columns in the day types,
+  // rows in the month type.
+  Planner& setInactiveWeekdays(std::vector<int> weekdays);
+
+  int positions() const { return positions_; }
+  Planner& setPositions(int positions);
+  // Positions per group (0: no groups) and the groups' captions.
+  int groupSize() const { return groupSize_; }
+  Planner& setGroups(int groupSize, std::vector<std::string> captions);
+  const std::vector<std::string>& groupCaptions() const { return groupCaptions_; }
+  // The header captions. While the side bar stands on the left (alone or on both sides) the
+  // first caption belongs above it and the columns' captions follow.
+  const std::vector<PlannerHeaderCaption>& headerCaptions() const { return headerCaptions_; }
+  Planner& setHeaderCaptions(std::vector<PlannerHeaderCaption> captions);
+  // The caption over `column`; empty when there is none.
+  std::string columnCaption(int column) const;
+
+  SidebarPosition sidebarPosition() const { return sidebar_; }
+  Planner& setSidebarPosition(SidebarPosition position);
+  Planner& setSidebarWidth(int pixels);
+  Planner& setTwentyFourHour(bool twentyFourHour);
+  Planner& setRowHeight(int pixels);
+  Planner& setMinColumnWidth(int pixels);
+  // Colour of the active cells (0x00BBGGRR).
+  Planner& setActiveColor(std::int32_t color);
+  // At most this many items stand side by side; a cluster of overlapping items that needs
+  // more lanes shows the first ones and, in the last lane, a "+N" control that lists the
+  // others. Keeps a crowded grid readable and quick to draw.
+  Planner& setMaxLanes(int lanes);
+
+  // Texts the browser shows without asking the server: the question before an item is
+  // created from selected cells, the alert for a drop outside the grid, the delete
+  // control's hint, and the question before a delete (none when empty).
+  Planner& setTexts(std::string addQuestion, std::string dropOutside, std::string deleteHint,
+                    std::string deleteQuestion = "");
+
+  // The start of `row` (see PlannerRows::cellToDateTime); `column` only has to be valid.
+  // Throws std::invalid_argument("Invalid cell coordinates") for a negative column or row.
+  util::DateTime cellToDateTime(int column, int row) const;
+
+  // --- Items ---
+  // Removes every item (the whole grid is sent again).
+  Planner& clearItems();
+  // Adds an item at the end; returns its index, which stays its index until clearItems.
+  int addItem(PlannerItem item);
+  int itemCount() const { return static_cast<int>(items_.size()); }
+  const PlannerItem& item(int index) const;
+  // The cells the item covers now.
+  PlannerCells cellsOfItem(int index) const;
+  // False once the item was deleted in the grid.
+  bool itemShown(int index) const;
+  // Puts an item in the given cells (its start and end follow).
+  Planner& moveItem(int index, PlannerCells cells);
+
+  // The selected item's index; -1 for none. The browser sends the selection with each event.
+  int selectedIndex() const { return selected_; }
+  Planner& setSelectedIndex(int index);
+
+  // --- Events ---
+  Planner& onItemCreate(ItemHandler handler) { return bindItemEvent("itemcreate", std::move(handler)); }
+  Planner& onItemMove(ItemHandler handler) { return bindItemEvent("itemmove", std::move(handler)); }
+  Planner& onItemSize(ItemHandler handler) { return bindItemEvent("itemsize", std::move(handler)); }
+  Planner& onItemDelete(ItemHandler handler) { return bindItemEvent("itemdelete", std::move(handler)); }
+  // Enter or a double click on an item; the item is selected first.
+  Planner& onItemEdit(ItemHandler handler) { return bindItemEvent("itemedit", std::move(handler)); }
+
+  bool takesInput() const override { return true; }
+  void takeInput(const nlohmann::json& value) override;
+  void dispatch(const std::string& event, const EventArgs& args) override;
+  void takePartUpdates(std::vector<std::pair<std::string, std::string>>& updates) override;
+
+ private:
+  struct Entry {
+    PlannerItem item;
+    PlannerCells cells;
+    PlannerLane lane;
+    bool shown = true;
+    bool changed = false;
+    bool over = false;  // in a crowded cluster beyond the lanes shown: listed by its "+N" control
+  };
+  // The "+N" control of a crowded cluster.
+  struct Crowd {
+    int cluster = 0;
+    int begin = 0;   // first row of the cluster
+    int hidden = 0;  // items listed by the control
+    bool operator==(const Crowd&) const = default;
+  };
+
+  Planner& bindItemEvent(const char* event, ItemHandler handler);
+  void setting();  // a grid setting changed: cells are placed again and the whole grid sent
+  void placeAll() const;
+  // Lays the column's items out again, marking the items whose place changed; returns
+  // whether its "+N" controls changed (then only the whole grid can show it).
+  bool layOutColumn(int column) const;
+  void renderCrowds(Html& html) const;
+  // The inert list of a crowd's items without a lane; empty until the browser asks for it.
+  void renderCrowdList(Html& html, int column, const Crowd& crowd) const;
+  const Crowd* findCrowd(const std::string& key, int& column) const;
+  bool validCells(const PlannerCells& cells) const;
+  void handleItemEvent(const std::string& event, const EventArgs& args);
+  void runItemEvent(const std::string& event);
+  std::string partId(int index) const;
+  bool dayInactive(util::Date day) const;
+
+  void renderVisible(Html& html) const override;
+  void renderHeader(Html& html) const;
+  void renderSidebar(Html& html, bool right) const;
+  void renderBody(Html& html) const;
+  void renderItem(Html& html, int index) const;
+
+  PlannerRows rows_;
+  int positions_ = 1;
+  int groupSize_ = 0;
+  std::vector<std::string> groupCaptions_;
+  std::vector<PlannerHeaderCaption> headerCaptions_;
+  SidebarPosition sidebar_ = SidebarPosition::kLeft;
+  int sidebarWidth_ = 64;
+  bool twentyFourHour_ = false;
+  int rowHeight_ = 30;
+  int minColumnWidth_ = 40;
+  std::int32_t activeColor_ = 0xFFFFFF;
+  int maxLanes_ = 8;
+  int activeStart_ = 0;
+  int activeEnd_ = 1 << 20;
+  util::Date day_;
+  std::vector<util::Date> columnDates_;
+  std::vector<int> inactiveWeekdays_;
+  std::string addQuestion_, dropOutside_, deleteHint_, deleteQuestion_;
+
+  mutable std::vector<Entry> items_;
+  mutable std::vector<std::vector<Crowd>> crowds_;  // per column
+  std::set<std::string> openedCrowds_;               // crowds whose items the browser holds
+  std::vector<std::string> crowdsToSend_;
+  mutable bool placed_ = true;  // cells and lanes are up to date
+  int selected_ = -1;
+  PlannerItemEvent current_;
+};
+
+// "#rrggbb" of a 0x00BBGGRR colour.
+std::string cssColor(std::int32_t color);
+
+}  // namespace web

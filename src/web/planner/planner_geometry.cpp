@@ -1,0 +1,147 @@
+// Rows, cells and lanes of the planner.
+#include "web/planner/planner_geometry.h"
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+namespace web {
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+int minutesOf(const util::DateTime& value) {
+  return value.date().dayNumber() * kMinutesPerDay + value.time().minutesSinceMidnight();
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+int PlannerRows::count() const {
+  switch (type) {
+    case PlannerType::kDay: return std::max(1, displayEnd - displayStart + 1);
+    case PlannerType::kTimeList: return std::max<int>(1, static_cast<int>(timeList.size()));
+    case PlannerType::kMonth: {
+      const auto ymd = month.ymd();
+      return util::daysInMonth(ymd.year, ymd.month);
+    }
+  }
+  return 1;
+}
+
+int PlannerRows::rowMinutes(int row) const {
+  if (type == PlannerType::kTimeList) {
+    if (row < 0 || row >= static_cast<int>(timeList.size())) return 0;
+    return minutesOf(timeList[static_cast<std::size_t>(row)]);
+  }
+  return (row + displayStart) * unit;
+}
+
+int PlannerRows::rowAtMinutes(int minutes) const {
+  if (type == PlannerType::kTimeList) {
+    int row = -1;
+    for (int i = 0; i < static_cast<int>(timeList.size()) && rowMinutes(i) <= minutes; ++i) row = i;
+    return row;
+  }
+  if (unit <= 0) return 0;
+  // Floor division, so times before the first slot give negative rows.
+  const int slot = minutes >= 0 ? minutes / unit : -((-minutes + unit - 1) / unit);
+  return slot - displayStart;
+}
+
+util::DateTime PlannerRows::cellToDateTime(int row) const {
+  if (row < 0) throw std::invalid_argument("Invalid cell coordinates");
+  if (type == PlannerType::kMonth) return util::DateTime(month.addDays(row), util::Time());
+  if (type == PlannerType::kTimeList) {
+    if (row >= static_cast<int>(timeList.size())) return util::DateTime();
+    return timeList[static_cast<std::size_t>(row)];
+  }
+  int minutes = (row + displayStart) * unit;
+  int days = 0;
+  while (minutes > kMinutesPerDay - 1) {
+    minutes -= kMinutesPerDay;
+    ++days;
+  }
+  return util::DateTime(util::Date(days), util::Time::fromHms(minutes / 60, minutes % 60));
+}
+
+PlannerCells PlannerRows::cellsOf(const util::DateTime& start, const util::DateTime& end) const {
+  const int rows = count();
+  PlannerCells cells;
+  if (type == PlannerType::kMonth) {
+    cells.begin = month.daysUntil(start.date());
+    cells.end = month.daysUntil(end.date()) + 1;
+  } else {
+    int startMinutes = start.time().minutesSinceMidnight();
+    const bool pastMidnight = rowMinutes(rows - 1) >= kMinutesPerDay;
+    if (pastMidnight && startMinutes < rowMinutes(0)) startMinutes += kMinutesPerDay;
+    const auto length = static_cast<int>((end.totalMillis() - start.totalMillis()) / 60'000);
+    const int endMinutes = startMinutes + std::max(0, length);
+    cells.begin = rowAtMinutes(startMinutes);
+    if (type == PlannerType::kTimeList) {
+      cells.end = rows;
+      for (int i = 0; i < rows; ++i) {
+        if (rowMinutes(i) >= endMinutes) {
+          cells.end = i;
+          break;
+        }
+      }
+    } else {
+      cells.end = unit <= 0 ? cells.begin + 1 : (endMinutes + unit - 1) / unit - displayStart;
+    }
+  }
+  cells.begin = std::clamp(cells.begin, 0, rows - 1);
+  cells.end = std::clamp(cells.end, cells.begin + 1, rows);
+  return cells;
+}
+
+std::string PlannerRows::label(int row, bool twentyFourHour) const {
+  if (type == PlannerType::kMonth) return std::to_string(month.addDays(row).day());
+  const int minutes = ((rowMinutes(row) % kMinutesPerDay) + kMinutesPerDay) % kMinutesPerDay;
+  const int hour = minutes / 60;
+  const int minute = minutes % 60;
+  if (twentyFourHour) return twoDigits(hour) + ":" + twoDigits(minute);
+  const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+  return twoDigits(hour12) + ":" + twoDigits(minute) + (hour < 12 ? " AM" : " PM");
+}
+
+std::vector<PlannerLane> layOutLanes(const std::vector<PlannerCells>& cells) {
+  std::vector<PlannerLane> lanes(cells.size());
+  std::vector<std::size_t> order(cells.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&cells](std::size_t a, std::size_t b) {
+    if (cells[a].begin != cells[b].begin) return cells[a].begin < cells[b].begin;
+    if (cells[a].end != cells[b].end) return cells[a].end > cells[b].end;
+    return a < b;
+  });
+  std::vector<int> laneEnds;          // end row of the last item in each lane of the cluster
+  std::vector<std::size_t> cluster;   // items of the cluster under way
+  int clusterEnd = 0;
+  int clusterNumber = 0;
+  const auto closeCluster = [&] {
+    for (const std::size_t i : cluster) {
+      lanes[i].lanes = static_cast<int>(laneEnds.size());
+      lanes[i].cluster = clusterNumber;
+    }
+    if (!cluster.empty()) ++clusterNumber;
+    cluster.clear();
+    laneEnds.clear();
+  };
+  for (const std::size_t i : order) {
+    const PlannerCells& c = cells[i];
+    if (!cluster.empty() && c.begin >= clusterEnd) closeCluster();
+    std::size_t lane = 0;
+    while (lane < laneEnds.size() && laneEnds[lane] > c.begin) ++lane;
+    if (lane == laneEnds.size()) laneEnds.push_back(c.end);
+    else laneEnds[lane] = c.end;
+    lanes[i].lane = static_cast<int>(lane);
+    cluster.push_back(i);
+    clusterEnd = cluster.size() == 1 ? c.end : std::max(clusterEnd, c.end);
+  }
+  closeCluster();
+  return lanes;
+}
+
+}  // namespace web
