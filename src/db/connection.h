@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,12 @@ class Connection {
   // also the value of an INTEGER PRIMARY KEY identity); nullopt elsewhere, where the
   // statement reads it back with RETURNING instead.
   virtual std::optional<std::int64_t> lastInsertRowId() const { return std::nullopt; }
+
+  // Runs after a lost connection to a server was made again (outside a transaction),
+  // before the statement that found it lost: temporary tables are gone at that point,
+  // so this is where a session creates its scratch table again. Backends whose
+  // connection cannot be lost (SQLite) never call it.
+  virtual void setReconnectHandler(std::function<void()> handler) { (void)handler; }
 
   // Makes readers and the writer stop waiting for each other where the backend needs
   // telling (SQLite's write-ahead log; a new database gets it at open). Called by the

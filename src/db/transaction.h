@@ -12,8 +12,10 @@ class Transaction {
     kWrite,  // holds the database-wide write lock from the start (see Connection::begin)
   };
 
-  // Starts the transaction; inside another one it becomes a savepoint. Throws db::Error
-  // (kBusy when the write lock could not be had within the busy timeout).
+  // Starts the transaction; inside another one it becomes a savepoint (on SQLite a
+  // savepoint cannot take the write lock ahead, so make write transactions the outer
+  // ones). Throws db::Error (kBusy when the write lock could not be had within the busy
+  // timeout).
   Transaction(Connection& connection, Kind kind);
   // Rolls back when neither commit() nor rollback() was called; never throws.
   ~Transaction();

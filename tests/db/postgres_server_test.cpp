@@ -3,7 +3,6 @@
 
 #include "db/error.h"
 #include "db/open.h"
-#include "db/postgres/pg_connection.h"
 #include "support/test_database.h"
 
 namespace {
@@ -63,10 +62,8 @@ TEST_F(PostgreSQLOnly, NoticesAreNotPrinted) {
 TEST_F(PostgreSQLOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
   testing_support::TestDatabase database(testing_support::Backend::kPostgres);
   auto connection = database.connect();
-  auto* pg = dynamic_cast<db::PgConnection*>(connection.get());
-  ASSERT_NE(pg, nullptr);
   int reconnects = 0;
-  pg->setReconnectHandler([&] { ++reconnects; });
+  connection->setReconnectHandler([&] { ++reconnects; });
   auto repeated = connection->prepare("SELECT 1 + ?");
   for (int i = 0; i < 2; ++i) {  // the second run prepares it on the server
     repeated->bind(1, db::Value(i));

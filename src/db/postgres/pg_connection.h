@@ -41,9 +41,7 @@ class PgConnection final : public Connection {
   TableInfo table(std::string_view table) override;
   void repairTable(std::string_view table) override;
 
-  // Runs after the connection was lost and made again (outside a transaction), before
-  // the statement that found it lost; temporary tables are gone at that point.
-  void setReconnectHandler(std::function<void()> handler) { reconnectHandler_ = std::move(handler); }
+  void setReconnectHandler(std::function<void()> handler) override { reconnectHandler_ = std::move(handler); }
 
   // For this backend's statements and bulk inserts.
   pg_conn* handle() const { return conn_; }
