@@ -7,15 +7,26 @@
 
 namespace config {
 
-std::vector<ResourceBlock> ParseResourceBlocks(std::string_view text) {
-  std::vector<ResourceBlock> blocks;
+std::vector<ResourceBlockLine> ParseResourceBlockLines(std::string_view text) {
+  std::vector<ResourceBlockLine> lines;
   for (const std::string& line : splitLines(text)) {
     const std::string_view name = util::trimBlanks(line);
-    if (name.empty()) continue;
-    if (name.size() == line.size()) {
-      blocks.push_back({std::string(name), {}});
-    } else if (!blocks.empty()) {
-      blocks.back().members.emplace_back(name);
+    const bool heading = name.size() == line.size();
+    if (!heading && name.empty()) continue;
+    lines.push_back({heading, std::string(name)});
+  }
+  return lines;
+}
+
+std::vector<ResourceBlock> ParseResourceBlocks(std::string_view text) {
+  std::vector<ResourceBlock> blocks;
+  bool inNamedBlock = false;
+  for (ResourceBlockLine& line : ParseResourceBlockLines(text)) {
+    if (line.heading) {
+      inNamedBlock = !line.name.empty();
+      if (inNamedBlock) blocks.push_back({std::move(line.name), {}});
+    } else if (inNamedBlock) {
+      blocks.back().members.push_back(std::move(line.name));
     }
   }
   return blocks;

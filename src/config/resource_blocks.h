@@ -16,9 +16,22 @@ struct ResourceBlock {
   bool operator==(const ResourceBlock&) const = default;
 };
 
-// A line with no blank (code 32 or below) at either end names a block; each following
-// line with a blank at either end is a member, named by the line without its blanks.
-// Lines before the first block and lines of blanks only are skipped.
+// One line of the file as every reader of it sees the line.
+struct ResourceBlockLine {
+  bool heading;      // names a block; otherwise names a member of the heading above
+  std::string name;  // the line without its blanks
+  bool operator==(const ResourceBlockLine&) const = default;
+};
+
+// The one reading of the file's lines, shared by the schedule, the conflict tests and the
+// configuration page. A line with no blank (code 32 or below) at either end is a heading
+// naming a block; the empty line is a heading with no name, which ends the block above it
+// (members below it belong to no block). Any other line is a member, named by the line
+// without its blanks; a line of blanks only names nothing and is left out.
+std::vector<ResourceBlockLine> ParseResourceBlockLines(std::string_view text);
+
+// The named blocks of ParseResourceBlockLines with their members, in file order. Members
+// above the first heading or under the nameless one belong to no block and are left out.
 std::vector<ResourceBlock> ParseResourceBlocks(std::string_view text);
 // The file's blocks; none when the file is missing. Throws util::FileError when it
 // exists but cannot be read.

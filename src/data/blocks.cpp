@@ -6,28 +6,11 @@
 #include "config/config.h"
 #include "config/resource_blocks.h"
 #include "data/lookups.h"
-#include "util/ascii.h"
 #include "util/files.h"
 #include "util/sql_literal.h"
 
 namespace data {
 namespace {
-
-// Lines split at CR LF, LF or a lone CR; a final line end adds no empty line.
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -38,14 +21,13 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
 BlockFile::BlockFile(std::string_view text, bool enabled) : exists_(true), enabled_(enabled) {
   std::string block;
   bool inBlock = false;
-  for (std::string_view line : splitLines(text)) {
-    const std::string_view name = util::trimBlanks(line);
-    if (name.size() == line.size()) {
-      lines_.push_back({true, std::string(name), {}, false});
-      block = name;
+  for (config::ResourceBlockLine& line : config::ParseResourceBlockLines(text)) {
+    if (line.heading) {
+      block = line.name;
       inBlock = true;
+      lines_.push_back({true, std::move(line.name), {}, false});
     } else {
-      lines_.push_back({false, std::string(name), block, inBlock});
+      lines_.push_back({false, std::move(line.name), block, inBlock});
     }
   }
 }

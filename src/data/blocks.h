@@ -25,11 +25,10 @@ class BlockFile {
  public:
   // No file: no blocks at all.
   BlockFile() = default;
-  // The file's lines: a line with no blank (byte below 33) at either end is a heading
-  // naming a block, the empty line included (a heading with an empty name, which ends
-  // the block above); any other line is a member of the nearest heading above it,
-  // named by the line without its blanks. Member lines above the first heading belong
-  // to no block. `enabled` is whether blocks are in use (the EnableBlocks setting).
+  // The file's lines as config::ParseResourceBlockLines reads them: each member belongs to
+  // the nearest heading above it (the nameless heading of an empty line included); member
+  // lines above the first heading belong to no block. `enabled` is whether blocks are in
+  // use (the EnableBlocks setting).
   BlockFile(std::string_view text, bool enabled);
 
   // The blocks file of the database folder, read now (another session may have just

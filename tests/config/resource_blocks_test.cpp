@@ -28,6 +28,19 @@ TEST(ResourceBlocks, ParseNamesAndMembers) {
   EXPECT_EQ(config::ParseResourceBlocks(text), expected);
 }
 
+// The schedule's reader (data::BlockFile) and the configuration page both read through
+// ParseResourceBlockLines, so an empty line means the same to both: it ends the block
+// above it, and members below it belong to no block.
+TEST(ResourceBlocks, EmptyLineEndsTheBlockForEveryReader) {
+  const std::string text = "Hall\r\n\x07RoomA\r\n\r\n\x07RoomB\r\n \t \r\nWing\r\n\x07RoomC\r\n";
+  using Line = config::ResourceBlockLine;
+  EXPECT_EQ(config::ParseResourceBlockLines(text),
+            (std::vector<Line>{{true, "Hall"}, {false, "RoomA"}, {true, ""}, {false, "RoomB"}, {true, "Wing"},
+                               {false, "RoomC"}}));
+  EXPECT_EQ(config::ParseResourceBlocks(text),
+            (std::vector<ResourceBlock>{{"Hall", {"RoomA"}}, {"Wing", {"RoomC"}}}));
+}
+
 TEST(ResourceBlocks, WrittenFileReadsBackTheSame) {
   testing_support::TempDir dir;
   const std::vector<ResourceBlock> blocks = {{"Block", {"Room A", "R\xC3\xA9union"}}, {"Block1", {}}};

@@ -38,6 +38,8 @@ TEST(BlockFile, ReadsHeadingsAndMembers) {
   EXPECT_TRUE(blocks.IsBlock("Hall"));
   EXPECT_FALSE(blocks.IsBlock("RoomA"));
   EXPECT_FALSE(blocks.IsBlock("hall"));
+  // A line of blanks only names no member and does not end the block.
+  EXPECT_EQ(BlockFile("Hall\r\n \t \r\n\x07RoomA\r\n", true).BlockMembers("Hall"), (Names{"RoomA", "Hall"}));
 }
 
 TEST(BlockFile, ResourceConditionWithAndWithoutMembers) {
