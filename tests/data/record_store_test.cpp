@@ -1,0 +1,101 @@
+// Records by key, field values and the RAAG rewrite, on every database backend.
+#include "data/record_store.h"
+
+#include <gtest/gtest.h>
+
+#include "db/error.h"
+#include "lookup_fixture.h"
+#include "util/locale.h"
+
+namespace data::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr RecordTable kTopics{"Topics", "Topic"};
+constexpr RecordTable kCategories{"Categories", "Category"};
+
+class RecordStore : public LookupTest {};
+
+TEST_P(RecordStore, InsertReadUpdateRenameAndDelete) {
+  InsertRecord(db(), kTopics, {{"Topic", "Board"}, {"Duration", db::Value()}, {"Color", 255}});
+  EXPECT_EQ(CountRecords(db(), kTopics, "Board"), 1);
+  EXPECT_EQ(CountRecords(db(), kTopics, "board"), 0);  // keys compare exactly
+  const auto row = ReadRecord(db(), kTopics, "Board", {"Duration", "Color"});
+  ASSERT_TRUE(row);
+  EXPECT_TRUE((*row)[0].isNull());
+  EXPECT_EQ((*row)[1].asInteger(), 255);
+  EXPECT_FALSE(ReadRecord(db(), kTopics, "Nothing", {"Color"}));
+
+  // A rename moves the row; a quote in a key is a plain character.
+  UpdateRecord(db(), kTopics, "Board", {{"Topic", "O'Board"}, {"Duration", 45}, {"Color", 0}});
+  EXPECT_EQ(CountRecords(db(), kTopics, "Board"), 0);
+  EXPECT_EQ((*ReadRecord(db(), kTopics, "O'Board", {"Duration"}))[0].asInteger(), 45);
+
+  DeleteRecord(db(), kTopics, "O'Board");
+  EXPECT_EQ(CountRecords(db(), kTopics, "O'Board"), 0);
+}
+
+TEST_P(RecordStore, RenamingOntoATakenKeyFailsAndChangesNothing) {
+  InsertRecord(db(), kCategories, {{"Category", "A"}, {"Description", "first"}});
+  InsertRecord(db(), kCategories, {{"Category", "B"}, {"Description", "second"}});
+  EXPECT_THROW(UpdateRecord(db(), kCategories, "A", {{"Category", "B"}, {"Description", "x"}}), db::Error);
+  EXPECT_EQ((*ReadRecord(db(), kCategories, "A", {"Description"}))[0].asText(), "first");
+  EXPECT_EQ((*ReadRecord(db(), kCategories, "B", {"Description"}))[0].asText(), "second");
+}
+
+TEST_P(RecordStore, RAAGIsReplacedWholeInListOrder) {
+  db().execute("INSERT INTO RAAG (Resource) VALUES ('Old')");
+  ReplaceRAAG(db(), {"Room2", "Room10", "Room1"});
+  EXPECT_EQ(RAAGResources(db()), (Names{"Room2", "Room10", "Room1"}));
+  ReplaceRAAG(db(), {});
+  EXPECT_TRUE(RAAGResources(db()).empty());
+}
+
+TEST_P(RecordStore, AllResourceNamesInKeyOrderActiveOrNot) {
+  addResource("b", "Rooms", false);
+  addResource("B");
+  addResource("a", "Equipment");
+  EXPECT_EQ(AllResourceNames(db()), (Names{"B", "a", "b"}));
+}
+
+QUORVAL_ON_ALL_BACKENDS(RecordStore);
+
+TEST(FieldValue, TextsOfEachKind) {
+  util::LocaleSettings comma;
+  comma.decimalSeparator = ',';
+  struct Case {
+    std::string text;
+    FieldKind kind;
+    std::optional<db::Value> expected;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {" x ", FieldKind::kText, db::Value(" x ")},
+      {"", FieldKind::kInteger, db::Value()},
+      {"42", FieldKind::kInteger, db::Value(42)},
+      {"-7", FieldKind::kInteger, db::Value(-7)},
+      {"536870911", FieldKind::kInteger, db::Value(536870911)},
+      {"4.5", FieldKind::kInteger, std::nullopt},
+      {"red", FieldKind::kInteger, std::nullopt},
+      {"99999999999", FieldKind::kInteger, std::nullopt},
+      {"12,5", FieldKind::kDecimal, db::Value(12.5)},
+      {"12.5", FieldKind::kDecimal, db::Value(12.5)},
+      {"", FieldKind::kDecimal, db::Value()},
+      {"1,2,3", FieldKind::kDecimal, std::nullopt},
+      {"True", FieldKind::kBoolean, db::Value(true)},
+      {"False", FieldKind::kBoolean, db::Value(false)},
+  };
+  for (const Case& c : cases) {
+    if (c.expected) {
+      EXPECT_EQ(FieldValue(c.text, c.kind, "Col", comma), *c.expected) << c.text;
+    } else {
+      EXPECT_THROW(FieldValue(c.text, c.kind, "Col", comma), db::Error) << c.text;
+    }
+  }
+  EXPECT_EQ(FieldText(db::Value(12.5), comma), "12,5");
+  EXPECT_EQ(FieldText(db::Value(), comma), "");
+  EXPECT_EQ(FieldText(db::Value(7), comma), "7");
+}
+
+}  // namespace
+}  // namespace data::testing
