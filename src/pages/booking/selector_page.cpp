@@ -1,0 +1,42 @@
+// Filling the selector template.
+#include "pages/booking/selector_page.h"
+
+#include <array>
+#include <utility>
+
+namespace pages::booking {
+
+const SelectorSpec& SelectorSpecOf(SelectorKind kind) {
+  static const std::array<SelectorSpec, 3> specs{{
+      {"res_selector.html", "ResourceSelector", "cboResource", ";"},
+      {"att_selector.html", "AttendeeSelector", "edtAttendees", ","},
+      {"equip_selector.html", "EquipmentSelector", "edtEquipment", ";"},
+  }};
+  return specs[static_cast<std::size_t>(kind)];
+}
+
+std::string FillSelectorTemplate(std::string_view templateText, std::string_view options, const SelectorSpec& spec) {
+  const std::array<std::pair<std::string_view, std::string_view>, 3> fields{{
+      {"{%ListValues%}", options},
+      {"{%CallerControl%}", spec.callerControl},
+      {"{%Delimiter%}", spec.delimiter},
+  }};
+  std::string page;
+  page.reserve(templateText.size() + options.size());
+  std::size_t at = 0;
+  while (at < templateText.size()) {
+    bool replaced = false;
+    for (const auto& [placeholder, value] : fields) {
+      if (templateText.substr(at, placeholder.size()) == placeholder) {
+        page += value;
+        at += placeholder.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) page += templateText[at++];
+  }
+  return page;
+}
+
+}  // namespace pages::booking

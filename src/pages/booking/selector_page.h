@@ -1,0 +1,31 @@
+// The pop-up selectors of the booking editor (resources, attendees, equipment): a page made
+// from the template Files/Selector.html with the option list of the field's current text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pages::booking {
+
+enum class SelectorKind { kResource, kAttendee, kEquipment };
+
+struct SelectorSpec {
+  std::string_view fileName;       // "res_selector.html"
+  std::string_view windowName;     // "ResourceSelector"
+  std::string_view callerControl;  // the id of the field the chosen values go into
+  std::string_view delimiter;      // what joins several chosen values
+};
+
+const SelectorSpec& SelectorSpecOf(SelectorKind kind);
+
+// The window features every selector opens with.
+inline constexpr std::string_view kSelectorWindowFeatures =
+    "width=300,height=300,left=100,top=200,toolbar=no,directories=no,status=no,menubar=no,scrollbars=no,"
+    "resizable=no";
+
+// `templateText` with every "{%ListValues%}" replaced by `options` (already escaped HTML
+// options), every "{%CallerControl%}" and "{%Delimiter%}" by the spec's values. Replaced
+// text is never searched again.
+std::string FillSelectorTemplate(std::string_view templateText, std::string_view options, const SelectorSpec& spec);
+
+}  // namespace pages::booking

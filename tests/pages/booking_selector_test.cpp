@@ -1,0 +1,86 @@
+// The booking editor's pop-up selectors: made from the template with escaped option lists,
+// published to the requesting session only, opened as named pop-up windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "booking_fixture.h"
+#include "pages/booking/selector_page.h"
+#include "web/session_files.h"
+
+namespace pages::testing {
+namespace {
+
+class BookingSelectorTest : public BookingPageTest {
+ protected:
+  void installTemplate() {
+    // The project's own template, found from this file: tests/pages/ lies two folders below.
+    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::filesystem::create_directories(home_.path() / "Files");
+    std::filesystem::copy_file(source / "Files" / "Selector.html",
+                               home_.path() / "Files" / "Selector.html");
+  }
+  // Opens the selector of `button`; returns the page published for it.
+  std::string openSelector(const std::string& button, const std::string& fileName, const std::string& windowName) {
+    const auto result = driver_.fire(button);
+    EXPECT_EQ(result.openedUrls.size(), 1u);
+    if (result.openedUrls.size() != 1) return {};
+    const std::string& url = result.openedUrls[0];
+    EXPECT_TRUE(url.starts_with(web::kSessionFilesPrefix)) << url;
+    EXPECT_TRUE(url.ends_with("/" + fileName)) << url;
+    const auto& opened = result.answer["open"][0];
+    EXPECT_EQ(opened["name"], windowName);
+    EXPECT_EQ(opened["features"], std::string(booking::kSelectorWindowFeatures));
+    const std::string token = url.substr(web::kSessionFilesPrefix.size(), url.rfind('/') - web::kSessionFilesPrefix.size());
+    const auto file = driver_.session().files().find(token);
+    EXPECT_TRUE(file.has_value());
+    if (!file) return {};
+    EXPECT_EQ(file->contentType, "text/html; charset=utf-8");
+    return file->bytes;
+  }
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(BookingSelectorTest, ResourceSelectorEscapesEveryNameAndMarksTheCurrentOne) {
+  installTemplate();
+  const std::string odd = "A&B <\"Q\"> \xC3\xA9";
+  database()->execute("INSERT INTO Resources (Resource, Category, Active) VALUES (?, 'Rooms', ?)", {odd, true});
+  database()->execute("INSERT INTO Resources (Resource, Category, Active) VALUES ('{%Delimiter%}', 'Rooms', ?)", {true});
+  openNew(odd, day(2024, 3, 6));
+  const std::string page = openSelector("btnResourceSelector", "res_selector.html", "ResourceSelector");
+  const std::string escaped = "A&amp;B &lt;&quot;Q&quot;&gt; \xC3\xA9";
+  EXPECT_TRUE(contains(page, "<OPTION value=\"" + escaped + "\" SELECTED>" + escaped + "</OPTION>")) << page;
+  EXPECT_TRUE(contains(page, "<OPTION value=\"Room 1\">Room 1</OPTION>"));
+  EXPECT_FALSE(contains(page, odd));
+  // A name that looks like a placeholder is a name, not a placeholder.
+  EXPECT_TRUE(contains(page, "<OPTION value=\"{%Delimiter%}\">{%Delimiter%}</OPTION>"));
+  EXPECT_FALSE(contains(page, "{%ListValues%}"));
+  EXPECT_TRUE(contains(page, "var caller = 'cboResource';"));
+  EXPECT_TRUE(contains(page, "var delimiter = ';';"));
+  EXPECT_TRUE(contains(page, "id=\"ListBox1\""));
+}
+
+TEST_F(BookingSelectorTest, AttendeeAndEquipmentSelectorsListTheirOwnEntries) {
+  installTemplate();
+  openNew("Room 1", day(2024, 3, 6));
+  driver_.set("edtAttendees", "bob@example.com");
+  const std::string attendees = openSelector("btnAttendeeSelector", "att_selector.html", "AttendeeSelector");
+  EXPECT_TRUE(contains(attendees, "<OPTION value=\"ann@example.com\">ann@example.com</OPTION>"));
+  EXPECT_TRUE(contains(attendees, "<OPTION value=\"bob@example.com\" SELECTED>"));
+  EXPECT_TRUE(contains(attendees, "var caller = 'edtAttendees';"));
+  EXPECT_TRUE(contains(attendees, "var delimiter = ',';"));
+
+  const std::string equipment = openSelector("btnEquipSelector", "equip_selector.html", "EquipmentSelector");
+  EXPECT_TRUE(contains(equipment, "<OPTION value=\"Projector\">Projector</OPTION>"));
+  EXPECT_FALSE(contains(equipment, "Room 1"));
+  EXPECT_TRUE(contains(equipment, "var caller = 'edtEquipment';"));
+}
+
+TEST_F(BookingSelectorTest, MissingTemplateGivesAnEmptyPage) {
+  openNew("Room 1", day(2024, 3, 6));
+  EXPECT_EQ(openSelector("btnResourceSelector", "res_selector.html", "ResourceSelector"), "");
+}
+
+}  // namespace
+}  // namespace pages::testing
