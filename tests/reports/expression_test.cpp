@@ -1,0 +1,179 @@
+// Expressions over a row: operators, names, fields, functions and totals, and their errors;
+// the six user functions with the server's locale.
+#include <gtest/gtest.h>
+
+#include "reports/dataset.h"
+#include "reports/evaluator.h"
+#include "reports/expression.h"
+#include "reports/functions.h"
+#include "reports/template_error.h"
+#include "session/report_functions.h"
+
+namespace reports {
+namespace {
+
+using util::Date;
+using util::DateTime;
+using util::Time;
+
+class ExpressionTest : public ::testing::Test {
+ protected:
+  ExpressionTest()
+      : main_({"Resource", "MeetingDate", "StartTime", "EndTime", "Cost", "Attendance", "Description"},
+              {{"Hall", Date::fromYmd(2024, 5, 1), DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(9, 0)),
+                DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(10, 30)), 12.5, 10, "Board meeting"},
+               {"Hall", Date::fromYmd(2024, 5, 2), DateTime(Date::fromYmd(2024, 5, 2), Time::fromHms(14, 0)),
+                DateTime(Date::fromYmd(2024, 5, 2), Time::fromHms(15, 0)), 12.5, 4, "Review"},
+               {"Room 1", Date::fromYmd(2024, 5, 2), DateTime(Date::fromYmd(2024, 5, 2), Time::fromHms(8, 0)),
+                DateTime(Date::fromYmd(2024, 5, 2), Time::fromHms(8, 15)), db::Value(), db::Value(), "Café"}}),
+        sub_({"Name"}, {{"Ann"}}),
+        functions_(util::LocaleSettings::englishUnitedStates(), "$") {
+    variables_["varLabBy"] = db::Value("by Resource");
+    variables_["HideResource"] = db::Value(true);
+    state_.main = &main_;
+    state_.sub = &sub_;
+    state_.variables = &variables_;
+    state_.functions = &functions_;
+    state_.row = 0;
+    state_.scope = {0, 3};
+    state_.page = 2;
+    state_.totalPages = 5;
+    state_.line = 1;
+  }
+
+  std::string text(const std::string& expression) {
+    return functions_.displayText(evaluate(*parseExpression(expression, "T.qrt", 7), state_));
+  }
+
+  Dataset main_;
+  Dataset sub_;
+  FunctionLibrary functions_;
+  VariableMap variables_;
+  EvalState state_;
+};
+
+TEST_F(ExpressionTest, ValuesOfRowsNamesAndOperators) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Main.Resource", "Hall"},
+      {"main.\"resource\"", "Hall"},
+      {"Sub.Name", "Ann"},
+      {"Main.MeetingDate", "5/1/2024"},
+      {"Main.StartTime", "5/1/2024 9:00 AM"},
+      {"varlabby + ', page ' + Page + ' of ' + TotalPages", "by Resource, page 2 of 5"},
+      {"Line", "1"},
+      {"1 + 2 * 3", "7"},
+      {"(1 + 2) * 3", "9"},
+      {"7 / 2", "3.5"},
+      {"-Main.Attendance + 1", "-9"},
+      {"Main.Cost * 2", "25"},
+      {"Main.MeetingDate + 1", "5/2/2024"},
+      {"Main.EndTime - Main.StartTime", "0.0625"},
+      {"HoursBetween(Main.StartTime, Main.EndTime)", "1.5"},
+      {"Main.Attendance > 5 and not HideResource", "False"},
+      {"Main.Attendance >= 10 or false", "True"},
+      {"'10' = 10", "True"},
+      {"Main.Resource <> 'Hall'", "False"},
+      {"IIf(Main.Attendance > 5, 'big', 1 / 0)", "big"},
+      {"Upper(Main.Description) + Lower('ÄB')", "BOARD MEETINGäb"},
+      {"Copy('Board meeting', 7, 3) + Length('Café')", "mee4"},
+      {"Trim('  x  ') + Str(null) + 'y'", "xy"},
+      {"FormatDateTime('dddd d mmmm', Main.MeetingDate)", "Wednesday 1 May"},
+      {"Sum(Main.Attendance)", "14"},
+      {"Sum(Main.Cost)", "25"},
+      {"Count()", "3"},
+      {"Count(Main.Cost)", "2"},
+      {"Avg(Main.Attendance)", "7"},
+      {"Min(Main.StartTime)", "5/1/2024 9:00 AM"},
+      {"Max(Main.Description)", "Review"},
+      {"Sum(HoursBetween(Main.StartTime, Main.EndTime) * Main.Cost)", "31.25"},
+  };
+  for (const auto& [expression, expected] : cases) EXPECT_EQ(text(expression), expected) << expression;
+}
+
+TEST_F(ExpressionTest, TotalsRunOverTheScopeOnly) {
+  state_.scope = {1, 3};
+  EXPECT_EQ(text("Count()"), "2");
+  EXPECT_EQ(text("Sum(Main.Attendance)"), "4");
+  state_.scope = {0, 0};
+  EXPECT_EQ(text("Sum(Main.Attendance)"), "0");
+  EXPECT_EQ(text("Avg(Main.Attendance)"), "");
+}
+
+TEST_F(ExpressionTest, WithoutARowFieldsAreEmpty) {
+  state_.row.reset();
+  EXPECT_EQ(text("Main.Resource + '|' + Main.NoSuchColumn"), "|");
+  const Dataset empty;
+  state_.sub = &empty;
+  EXPECT_EQ(text("Sub.Name"), "");
+}
+
+TEST_F(ExpressionTest, ErrorsNameTheLineAndTheCause) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Main.Room", "the Main data has no column Room"},
+      {"Sub.Room", "the Sub data has no column Room"},
+      {"varSiteName", "unknown name varSiteName"},
+      {"NoSuch(1)", "there is no function NoSuch"},
+      {"FirstWord()", "FirstWord takes 1 argument, not 0"},
+      {"IIf(true, 1)", "IIf takes three arguments"},
+      {"Sum(Count())", "a total cannot contain another total"},
+      {"Sum(1, 2)", "Sum takes one argument"},
+      {"1 / (Main.Attendance - 10)", "division by zero"},
+  };
+  for (const auto& [expression, reason] : cases) {
+    try {
+      text(expression);
+      ADD_FAILURE() << "worked out: " << expression;
+    } catch (const TemplateError& error) {
+      EXPECT_EQ(error.line(), 7) << expression;
+      EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(ReportFunctions, TheSixUserFunctions) {
+  const FunctionLibrary functions(util::LocaleSettings::englishUnitedStates(), "$");
+  const auto call = [&](const char* name, db::Value argument) {
+    return functions.call(name, {std::move(argument)}).asText();
+  };
+  EXPECT_EQ(call("FormatCurr", 1234.5), "$1,234.50");
+  EXPECT_EQ(call("FORMATCURR", "1234567.891"), "$1,234,567.89");
+  EXPECT_EQ(call("formatcurr", "not a number"), "$0.00");
+  EXPECT_EQ(call("FormatDec", 1234.5), "1,234.50");
+  EXPECT_EQ(call("FormatDec", 1.005), "1.01");
+  EXPECT_EQ(call("FormatDec", -0.001), "0.00");
+  EXPECT_EQ(call("FormatDec", -1234.567), "-1,234.57");
+  EXPECT_EQ(call("FormatDec", 999.999), "1,000.00");
+  EXPECT_EQ(call("FirstWord", "  Board meeting"), "Board");
+  EXPECT_EQ(call("FirstWord", " \t "), "");
+  EXPECT_EQ(call("FormatDate", DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(9, 30))), "5/1/2024");
+  EXPECT_EQ(call("FormatTime", DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(14, 30))), "2:30 PM");
+  EXPECT_EQ(call("FormatTime", "2024-05-01 07:05:00"), "7:05 AM");
+  EXPECT_EQ(call("FormatDate", db::Value()), "");
+  EXPECT_EQ(call("ExpandFreq", "d"), "every day");
+  EXPECT_EQ(call("ExpandFreq", "s"), "");
+}
+
+TEST(ReportFunctions, NumbersFollowTheServerLocale) {
+  util::LocaleSettings german = util::LocaleSettings::englishUnitedStates();
+  german.decimalSeparator = ',';
+  german.thousandSeparator = '.';
+  german.shortDateFormat = "dd.MM.yyyy";
+  const FunctionLibrary functions(german, "€");
+  EXPECT_EQ(functions.call("FormatCurr", {db::Value("1234,5")}).asText(), "€1.234,50");
+  EXPECT_EQ(functions.call("FormatDec", {db::Value(0.5)}).asText(), "0,50");
+  EXPECT_EQ(functions.displayText(db::Value(2.25)), "2,25");
+  EXPECT_EQ(functions.displayText(db::Value(Date::fromYmd(2024, 5, 1))), "01.05.2024");
+}
+
+TEST(ReportFunctions, OnlyRegisteredUserFunctionsAreKnown) {
+  session::ReportFunctionRegistry registry;
+  registry.add("function FirstWord(s: string): string", "first word", "Userfunctions");
+  const FunctionLibrary functions(util::LocaleSettings::englishUnitedStates(), "$", &registry);
+  EXPECT_TRUE(functions.knows("firstword"));
+  EXPECT_TRUE(functions.knows("Upper"));
+  EXPECT_FALSE(functions.knows("FormatCurr"));
+  EXPECT_THROW(functions.call("FormatCurr", {db::Value(1)}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace reports
