@@ -12,6 +12,7 @@
 #include "session/session_home.h"
 #include "session/user_session.h"
 #include "support/temp_dir.h"
+#include "support/test_database.h"
 
 namespace reports {
 namespace {
@@ -26,11 +27,18 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-class ReportPreviewTest : public ::testing::Test {
+// Runs on the home's own SQLite database, and on PostgreSQL when QUORVAL_TEST_PG is set.
+class ReportPreviewTest : public ::testing::TestWithParam<testing_support::Backend> {
  protected:
-  ReportPreviewTest() : session_(home_.environment()) {
-    session_.Config.LoginID = "Administrator";
-    session_.Config.AccessLevel = "A";
+  void SetUp() override {
+    if (GetParam() == testing_support::Backend::kPostgres) {
+      if (!testing_support::postgresUrl()) GTEST_SKIP() << "QUORVAL_TEST_PG is not set";
+      server_ = std::make_unique<testing_support::TestDatabase>(GetParam());
+    }
+    home_ = std::make_unique<session_testing::SessionHome>(server_ ? server_->location() : "");
+    session_ = std::make_unique<session::TIWUserSession>(home_->environment());
+    session_->Config.LoginID = "Administrator";
+    session_->Config.AccessLevel = "A";
     addResource("Room 1", 10.0);
     addResource("Hall", 20.0);
     // 1 May 2024 is a Wednesday.
@@ -39,17 +47,17 @@ class ReportPreviewTest : public ::testing::Test {
     addBooking("Hall", "2024-05-03", "11:00", "12:00", "s", "2024-05-03", "Town hall", "Ann Smith", "Dora");
   }
 
-  std::unique_ptr<db::Connection> database() { return db::open((home_.path() / "Data" / "PL.sqlite").string()); }
+  db::Connection& database() { return *session_->DB; }
 
   void addResource(const std::string& name, double cost) {
-    database()->execute("INSERT INTO Resources (Resource, Description, Cost, Category, Active) VALUES (?, ?, ?, ?, ?)",
+    database().execute("INSERT INTO Resources (Resource, Description, Cost, Category, Active) VALUES (?, ?, ?, ?, ?)",
                         {name, name, cost, "Rooms", true});
   }
   void addBooking(const std::string& resource, const char* date, const char* start, const char* end,
                   const std::string& freq, const char* endDate, const std::string& topic, const std::string& contact,
                   const std::string& attendees) {
     const Date day = *Date::parseIso(date);
-    database()->execute(
+    database().execute(
         "INSERT INTO Bookings (StartDate, StartTime, EndTime, EndDate, Freq, Resource, Description, Contact, LoginID, "
         "Attendees, Status, Color, Attendance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {day, DateTime(day, *Time::parseIso(start)), DateTime(day, *Time::parseIso(end)), *Date::parseIso(endDate),
@@ -65,7 +73,7 @@ class ReportPreviewTest : public ::testing::Test {
     c.toText = to;
     return c;
   }
-  PreviewResult run(const ReportChoice& c) { return RunReportPreview(session_, c, output_.path()); }
+  PreviewResult run(const ReportChoice& c) { return RunReportPreview(*session_, c, output_.path()); }
   std::string pdf(const ReportChoice& c) {
     const PreviewResult result = run(c);
     EXPECT_TRUE(result.messages.empty()) << result.messages.front();
@@ -76,14 +84,15 @@ class ReportPreviewTest : public ::testing::Test {
     return reports_testing::pdfText(*result.pdf);
   }
   void writeTemplate(const std::string& name, const std::string& text) {
-    std::ofstream(session_.Config.ReportsFolder / (name + ".qrt")) << text;
+    std::ofstream(session_->Config.ReportsFolder / (name + ".qrt")) << text;
   }
   std::int64_t reportRows() {
-    return session_.DB->queryValue("SELECT COUNT(*) FROM bookingtmp WHERE Type=1").asInteger();
+    return session_->DB->queryValue("SELECT COUNT(*) FROM bookingtmp WHERE Type=1").asInteger();
   }
 
-  session_testing::SessionHome home_;
-  session::TIWUserSession session_;
+  std::unique_ptr<testing_support::TestDatabase> server_;
+  std::unique_ptr<session_testing::SessionHome> home_;
+  std::unique_ptr<session::TIWUserSession> session_;
   testing_support::TempDir output_;
 };
 
@@ -94,7 +103,7 @@ TEST(ReportTemplates, ListedByNameWithoutTheirExtensionOrTheSubReports) {
   EXPECT_TRUE(ListReportTemplates(folder / "missing").empty());
 }
 
-TEST_F(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
+TEST_P(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
   struct Case {
     ReportChoice choice;
     std::string message;
@@ -105,7 +114,7 @@ TEST_F(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
       {choice("Bookings", "5/1/2024", "soon"), "'soon' is not a valid date"},
       {choice("Bookings", "5/2/2024", "5/1/2024"), "The From date should be earlier than the To date."},
       {choice("Nothing"),
-       "Missing report file: " + (session_.Config.ReportsFolder / "Nothing.qrt").string() + "."},
+       "Missing report file: " + (session_->Config.ReportsFolder / "Nothing.qrt").string() + "."},
   };
   for (const Case& c : cases) {
     const PreviewResult result = run(c.choice);
@@ -117,23 +126,25 @@ TEST_F(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
   EXPECT_TRUE(run(choice("Bookings", "5/1/2024", "5/1/2024")).pdf.has_value());
 }
 
-TEST_F(ReportPreviewTest, ScheduleTemplateWithoutSqlReadsTheReportRowsOfTheUser) {
+TEST_P(ReportPreviewTest, ScheduleTemplateWithoutSqlReadsTheReportRowsOfTheUser) {
   writeTemplate("Plain", "variable Schedule = 1\nband groupheader GroupHeader1 by=[Main.Resource] height=5\n"
                          "band detail height=5\n  text 0 0 50 5 \"[Main.Resource] [FormatDate(Main.MeetingDate)]\"\n");
   ReportChoice c = choice("Plain");
   c.sort = data::ReportSort::kDate;
   const PreviewResult result = run(c);
-  EXPECT_EQ(result.sql, "SELECT * FROM bookingtmp WHERE MeetingDate>='2024-05-01' And MeetingDate<'2024-05-04' "
-                        "AND UserID='Administrator' AND Type=1");
+  const db::Dialect& dialect = session_->DB->dialect();
+  EXPECT_EQ(result.sql, "SELECT * FROM bookingtmp WHERE MeetingDate>=" + dialect.date(Date::fromYmd(2024, 5, 1)) +
+                            " And MeetingDate<" + dialect.date(Date::fromYmd(2024, 5, 4)) +
+                            " AND UserID='Administrator' AND Type=1");
   EXPECT_EQ(result.groupColumn, "MeetingDate");
-  EXPECT_FALSE(session_.qryReport.active());
+  EXPECT_FALSE(session_->qryReport.active());
   // Room 1: 1 May, 2 and 3 May (daily); Hall: 3 May.
   const std::string text = reports_testing::pdfText(*result.pdf);
   EXPECT_EQ(occurrences(text, "Room 1"), 3u);
   EXPECT_EQ(occurrences(text, "Hall 5/3/2024"), 1u);
 }
 
-TEST_F(ReportPreviewTest, OneResourceGetsItsHeadingAndOnlyItsBookings) {
+TEST_P(ReportPreviewTest, OneResourceGetsItsHeadingAndOnlyItsBookings) {
   ReportChoice c = choice("Bookings by Date");
   c.resource = "Room 1";
   const std::string text = pdf(c);
@@ -145,7 +156,7 @@ TEST_F(ReportPreviewTest, OneResourceGetsItsHeadingAndOnlyItsBookings) {
   EXPECT_NE(text.find("Total: 3 bookings"), std::string::npos);
 }
 
-TEST_F(ReportPreviewTest, AllResourcesWithAContactFilterExpandThatContactOnly) {
+TEST_P(ReportPreviewTest, AllResourcesWithAContactFilterExpandThatContactOnly) {
   ReportChoice c = choice("Bookings by Resource");
   c.resource = "All Resources";
   c.contact = "Ann Smith";
@@ -159,11 +170,11 @@ TEST_F(ReportPreviewTest, AllResourcesWithAContactFilterExpandThatContactOnly) {
   EXPECT_EQ(text.find("Daily stand-up"), std::string::npos);
   EXPECT_EQ(reportRows(), 2);
   // The contact filter was the report's own: the engine has none left.
-  EXPECT_TRUE(session_.Schedule->ContactFilter.empty());
+  EXPECT_TRUE(session_->Schedule->ContactFilter.empty());
 }
 
-TEST_F(ReportPreviewTest, ScheduleRowsOfTheSameUserStayOutOfTheReport) {
-  session_.DB->execute(
+TEST_P(ReportPreviewTest, ScheduleRowsOfTheSameUserStayOutOfTheReport) {
+  session_->DB->execute(
       "INSERT INTO bookingtmp (ID, MeetingDate, StartTime, EndTime, Resource, UserID, Type) VALUES (1, ?, ?, ?, ?, ?, 2)",
       {Date::fromYmd(2024, 5, 1), DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(9, 0)),
        DateTime(Date::fromYmd(2024, 5, 1), Time::fromHms(10, 30)), "Room 1", "Administrator"});
@@ -172,15 +183,15 @@ TEST_F(ReportPreviewTest, ScheduleRowsOfTheSameUserStayOutOfTheReport) {
   EXPECT_EQ(occurrences(text, "Board meeting"), 1u);
 }
 
-TEST_F(ReportPreviewTest, NothingToReportEndsSilently) {
+TEST_P(ReportPreviewTest, NothingToReportEndsSilently) {
   const PreviewResult result = run(choice("Bookings", "6/1/2024", "6/30/2024"));
   EXPECT_TRUE(result.messages.empty());
   EXPECT_FALSE(result.pdf.has_value());
 }
 
-TEST_F(ReportPreviewTest, AWaitingListReportRunsWithoutExpansionOverWholeDays) {
+TEST_P(ReportPreviewTest, AWaitingListReportRunsWithoutExpansionOverWholeDays) {
   for (int day = 1; day <= 4; ++day) {
-    database()->execute(
+    database().execute(
         "INSERT INTO WaitingList (RequestDate, StartTime, EndTime, TimeLength, Description, Contact, Resource) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",
         {Date::fromYmd(2024, 5, day), Time::fromHms(9, 0), Time::fromHms(12, 0), 1.5, "Request " + std::to_string(day),
@@ -195,7 +206,7 @@ TEST_F(ReportPreviewTest, AWaitingListReportRunsWithoutExpansionOverWholeDays) {
   EXPECT_EQ(reportRows(), 0);
 }
 
-TEST_F(ReportPreviewTest, AttendeeRowsAndCostTotals) {
+TEST_P(ReportPreviewTest, AttendeeRowsAndCostTotals) {
   const std::string attendees = pdf(choice("Attendees"));
   for (const char* name : {"Ann", "Bob", "Dora", "(no attendees named)"}) {
     EXPECT_NE(attendees.find(name), std::string::npos) << name;
@@ -210,8 +221,8 @@ TEST_F(ReportPreviewTest, AttendeeRowsAndCostTotals) {
   EXPECT_NE(summary.find("4.50"), std::string::npos);
 }
 
-TEST_F(ReportPreviewTest, EveryShippedTemplateMakesAReport) {
-  const auto names = ListReportTemplates(session_.Config.ReportsFolder);
+TEST_P(ReportPreviewTest, EveryShippedTemplateMakesAReport) {
+  const auto names = ListReportTemplates(session_->Config.ReportsFolder);
   EXPECT_GE(names.size(), 8u);
   for (const std::string& name : names) {
     ReportChoice c = choice(name);
@@ -222,7 +233,7 @@ TEST_F(ReportPreviewTest, EveryShippedTemplateMakesAReport) {
   }
 }
 
-TEST_F(ReportPreviewTest, AQueryErrorIsShownAndTheReportStillMade) {
+TEST_P(ReportPreviewTest, AQueryErrorIsShownAndTheReportStillMade) {
   writeTemplate("Broken query", "variable SQL = SELECT Nothing FROM Bookings\nband summary height=5\n"
                                 "  text 0 0 50 5 \"[Count()] rows\"\n");
   const PreviewResult result = run(choice("Broken query"));
@@ -232,7 +243,7 @@ TEST_F(ReportPreviewTest, AQueryErrorIsShownAndTheReportStillMade) {
   EXPECT_NE(reports_testing::pdfText(*result.pdf).find("0 rows"), std::string::npos);
 }
 
-TEST_F(ReportPreviewTest, ABrokenTemplateFailsNamingItsLine) {
+TEST_P(ReportPreviewTest, ABrokenTemplateFailsNamingItsLine) {
   writeTemplate("Broken", "band detail height=5\n  text 0 0 10 5 \"[Main.]\"\n");
   try {
     run(choice("Broken"));
@@ -242,6 +253,8 @@ TEST_F(ReportPreviewTest, ABrokenTemplateFailsNamingItsLine) {
     EXPECT_NE(std::string(error.what()).find("Broken.qrt"), std::string::npos);
   }
 }
+
+QUORVAL_ON_ALL_BACKENDS(ReportPreviewTest);
 
 }  // namespace
 }  // namespace reports
