@@ -36,6 +36,7 @@ enum class FieldKind {
 };
 
 struct ColumnValue {
+  ColumnValue(std::string_view column, db::Value value) : column(column), value(std::move(value)) {}
   std::string_view column;
   db::Value value;
 };

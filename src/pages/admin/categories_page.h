@@ -1,0 +1,17 @@
+// TfrmManageCategories: the categories and their descriptions, one record at a time.
+#pragma once
+
+#include "pages/admin/record_page.h"
+
+namespace pages {
+
+class TfrmManageCategories final : public RecordPage {
+ public:
+  explicit TfrmManageCategories(UserSessionState& state);
+
+ private:
+  std::vector<std::string> keyList() override;
+  std::optional<std::string> saveRefusal() override;
+};
+
+}  // namespace pages

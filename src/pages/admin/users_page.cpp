@@ -1,0 +1,65 @@
+// The users page: passwords stored hashed and never shown, levels, and the Administrator.
+#include "pages/admin/users_page.h"
+
+#include <algorithm>
+
+#include "pages/admin/record_styles.h"
+#include "session/password_hash.h"
+#include "session/security.h"
+#include "session/user_session.h"
+#include "util/ascii.h"
+#include "util/translate.h"
+
+namespace pages {
+
+using util::TranslateText;
+
+namespace {
+const std::vector<std::string> kLevelChoices{"", "A", "S", "U"};
+}
+
+TfrmManageSecurity::TfrmManageSecurity(UserSessionState& state)
+    : RecordPage(state, {{"Security", "LoginID"}, "Login ID:", "cboLoginID", "edtLoginID", 15, "item"}, kItemStyle) {
+  edtPassword_ = &addSecretField("Password:", "edtPassword", "Password", 50);
+  cboLevel_ = &addChoiceField("Level:", "cboLevel", "Level", kLevelChoices);
+  addColorField("cboColor", "Color");
+  field("Color").emptyIsZero = true;
+  lblDefaultPassword_ = &add<web::Label>("lblDefaultPassword");
+  lblDefaultPassword_->setCaption(
+      TranslateText("The Administrator account uses the default password until its password is changed."));
+  lblDefaultPassword_->setCssClass("q-warning");
+  addNote(kRenameNote);
+}
+
+std::vector<std::string> TfrmManageSecurity::keyList() {
+  session::EnsureAdministrator(user());
+  return session::LoginIDs(user());
+}
+
+void TfrmManageSecurity::openRecords() {
+  RecordPage::openRecords();
+  showDefaultPasswordNotice();
+}
+
+void TfrmManageSecurity::afterRefill() { showDefaultPasswordNotice(); }
+
+void TfrmManageSecurity::showDefaultPasswordNotice() {
+  lblDefaultPassword_->setVisible(session::AdministratorUsesDefaultPassword(user()));
+}
+
+std::optional<std::string> TfrmManageSecurity::saveRefusal() {
+  if (auto missing = keyMissing()) return missing;
+  const std::string level = cboLevel_->text();
+  if (!level.empty() && std::find(kLevelChoices.begin(), kLevelChoices.end(), level) == kLevelChoices.end()) {
+    return level + " " + TranslateText("is not a valid security level.");
+  }
+  return std::nullopt;
+}
+
+void TfrmManageSecurity::afterKeyBoxLeft() { setFocus(*edtPassword_); }
+
+db::Value TfrmManageSecurity::secretValue(const std::string& text) {
+  return db::Value(session::hashPassword(util::trimBlanks(text)));
+}
+
+}  // namespace pages

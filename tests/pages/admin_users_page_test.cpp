@@ -1,0 +1,93 @@
+// The users page: hashed passwords that never reach the browser, levels, colours, and the
+// built-in Administrator.
+#include <gtest/gtest.h>
+
+#include "admin_page_fixture.h"
+#include "pages/admin/users_page.h"
+#include "session/password_hash.h"
+
+namespace pages::testing {
+namespace {
+
+class UsersPageTest : public AdminPageTest {
+ protected:
+  std::string storedPassword(const std::string& login) {
+    return queryText("SELECT Password FROM Security WHERE LoginID='" + login + "'");
+  }
+  bool defaultPasswordNoticeShown() { return control<web::Label>("lblDefaultPassword").visible(); }
+};
+
+TEST_F(UsersPageTest, ANewLoginGetsAHashedPasswordThatIsNeverShown) {
+  open<TfrmManageSecurity>();
+  EXPECT_EQ(control<web::ComboBox>("cboLoginID").items(), Texts{"Administrator"});
+  EXPECT_TRUE(control<web::Edit>("edtPassword").masked());
+  EXPECT_EQ(control<web::ComboBox>("cboLevel").items(), (Texts{"", "A", "S", "U"}));
+  click("btnNew");
+  EXPECT_TRUE(control<web::Edit>("edtPassword").enabled());
+  driver_.set("edtLoginID", "sam");
+  EXPECT_EQ(driver_.fire("edtLoginID", "exit").answer.value("focus", ""), "edtPassword");
+  type("edtPassword", " Secret 1 ");
+  driver_.set("cboLevel", 2);  // "S"
+  EXPECT_EQ(click("btnSave"), Texts{});
+  const std::string stored = storedPassword("sam");
+  EXPECT_TRUE(session::isHashedPassword(stored));
+  EXPECT_TRUE(session::verifyPassword("Secret 1", stored));
+  EXPECT_EQ(queryText("SELECT Level FROM Security WHERE LoginID='sam'"), "S");
+  EXPECT_EQ(queryText("SELECT Color FROM Security WHERE LoginID='sam'"), "0");
+
+  // Loading the login again leaves the password box empty and the page holds no hash.
+  choose("cboLoginID", "Administrator");
+  choose("cboLoginID", "sam");
+  EXPECT_EQ(text("edtPassword"), "");
+  EXPECT_EQ(control<web::ComboBox>("cboLevel").text(), "S");
+  EXPECT_EQ(driver_.load().find("$argon2id$"), std::string::npos);
+}
+
+TEST_F(UsersPageTest, AnEmptyPasswordBoxKeepsTheStoredPassword) {
+  db().execute("INSERT INTO Security (LoginID,Password,Level,Color) VALUES ('amy','plain','U',5)");
+  open<TfrmManageSecurity>();
+  choose("cboLoginID", "amy");
+  EXPECT_EQ(text("cboColor"), "5");
+  click("btnEdit");
+  type("cboColor", "9");
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_EQ(storedPassword("amy"), "plain");
+  EXPECT_EQ(queryText("SELECT Color FROM Security WHERE LoginID='amy'"), "9");
+
+  // A new login saved with an empty box has an empty password.
+  click("btnNew");
+  leave("edtLoginID", "bob");
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_EQ(storedPassword("bob"), "");
+}
+
+TEST_F(UsersPageTest, TheAdministratorComesBackWithTheDefaultPassword) {
+  open<TfrmManageSecurity>();
+  EXPECT_TRUE(defaultPasswordNoticeShown());
+  // A new password hides the notice once the list is filled again.
+  click("btnEdit");
+  type("edtPassword", "rose");
+  click("btnSave");
+  EXPECT_FALSE(defaultPasswordNoticeShown());
+
+  click("btnDelete");
+  EXPECT_EQ(queryText("SELECT COUNT(*) FROM Security"), "0");
+  // The next fill of the list (a save) makes it again, with the default password.
+  click("btnNew");
+  leave("edtLoginID", "sam");
+  click("btnSave");
+  EXPECT_EQ(control<web::ComboBox>("cboLoginID").items(), (Texts{"Administrator", "sam"}));
+  EXPECT_TRUE(session::verifyPassword("tulip", storedPassword("Administrator")));
+  EXPECT_TRUE(defaultPasswordNoticeShown());
+}
+
+TEST_F(UsersPageTest, TheAdministratorsLevelIsSetBackAfterASave) {
+  open<TfrmManageSecurity>();
+  click("btnEdit");
+  driver_.set("cboLevel", 3);  // "U"
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_EQ(queryText("SELECT Level FROM Security WHERE LoginID='Administrator'"), "A");
+}
+
+}  // namespace
+}  // namespace pages::testing
