@@ -53,6 +53,9 @@ class TConfig {
   void SaveOptions();
   // kBuiltInRecurEndDate while DefaultEndDate is on, else EndDate.
   util::Date DefaultRecurEndDate() const;
+  // Sets StartTime and EndTime and the values derived from them (DayStartHour,
+  // DayWrapsMidnight), as the configuration page stores a new day.
+  void SetDayTimes(util::Time start, util::Time end);
 
   // Appends one line to the error log in the Data folder; when the log cannot be
   // written the operator is told. Line breaks in `message` become spaces.

@@ -185,6 +185,12 @@ void TConfig::readOptionsFrom(const IniFile& ini) {
   Mail.EMailPassword = storedPassword ? readMailPassword(*storedPassword, ini.decodedFromWindows1252()) : "";
 }
 
+void TConfig::SetDayTimes(util::Time start, util::Time end) {
+  StartTime = start;
+  EndTime = end;
+  applyDerivedTimes();
+}
+
 void TConfig::applyDerivedTimes() {
   DayStartHour = StartTime.hour() + StartTime.minute() / 60.0;
   DayWrapsMidnight = StartTime > EndTime;
