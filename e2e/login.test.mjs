@@ -51,7 +51,7 @@ test('Administrator logs in with the default password, changes it, logs out and 
   assert.match(server.log(), /default password/);
 
   await logIn(page, 'Administrator', 'tulip');
-  await page.locator('#lblLoggedIn', { hasText: 'Administrator (level A)' }).waitFor();
+  await page.locator('#Planner1').waitFor();
 
   await chooseFromFileMenu(page, 'Change Password');
   await page.locator('#edtOldPassword').fill('tulip');
@@ -59,7 +59,7 @@ test('Administrator logs in with the default password, changes it, logs out and 
   await page.locator('#edtNewPassword2').fill('Rose 42');
   await page.locator('#OKBtn').click();
   await expectAlert(page, 'Password changed.');
-  await page.locator('#lblLoggedIn').waitFor();
+  await page.locator('#Planner1').waitFor();
 
   await chooseFromFileMenu(page, 'Logout');
   await expectAlert(page, 'Logged out as Administrator.');
@@ -70,7 +70,7 @@ test('Administrator logs in with the default password, changes it, logs out and 
   assert.equal(await page.title(), 'Login');
 
   await logIn(page, 'Administrator', 'Rose 42');
-  await page.locator('#lblLoggedIn', { hasText: 'Administrator (level A)' }).waitFor();
+  await page.locator('#Planner1').waitFor();
   assert.doesNotMatch(server.log(), /tulip|Rose 42|argon2id/, 'no password or hash in the log');
   await context.close();
 });

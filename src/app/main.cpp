@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   try {
     const util::Clock& clock = util::SystemClock::instance();
     const std::filesystem::path home = std::filesystem::absolute(options.home);
-    const auto seeded = config::prepareHome(home, config::defaultsFolder());
+    auto seeded = config::prepareHome(home, config::defaultsFolder());
+    for (auto& file : config::prepareFiles(home, config::filesFolder())) seeded.push_back(std::move(file));
     config::TConfig settings(home, clock);
     if (!options.databaseUrl.empty()) settings.overrideDatabaseUrl(options.databaseUrl);
     settings.LoadSettings();

@@ -18,4 +18,15 @@ std::filesystem::path defaultsFolder();
 std::vector<std::filesystem::path> prepareHome(const std::filesystem::path& home,
                                                const std::filesystem::path& defaultsDir);
 
+// The folder of the pages' served files (tool-button images, help pages): $QUORVAL_FILES
+// when set and not empty, else the project's Files/ folder as found at build time.
+std::filesystem::path filesFolder();
+
+// Copies every file of `filesDir` to home/Files unless a file of that name is already
+// there (an administrator's own images and help pages are kept). The client runtime
+// (quorval*.js, quorval*.css) is served from the program and is not copied. Returns the
+// files copied; throws as prepareHome.
+std::vector<std::filesystem::path> prepareFiles(const std::filesystem::path& home,
+                                                const std::filesystem::path& filesDir);
+
 }  // namespace config

@@ -123,4 +123,9 @@ bool IsCancelledOccurrence(db::Connection& db, std::int64_t bookingId, util::Dat
   return query->step();
 }
 
+bool RaagIsEmpty(db::Connection& db) {
+  auto query = db.prepare("SELECT 1 FROM RAAG LIMIT 1");
+  return !query->step();
+}
+
 }  // namespace data

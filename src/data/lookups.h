@@ -67,4 +67,7 @@ bool IsAllCategory(std::string_view category);
 // false at once for an ID of 0 or below.
 bool IsCancelledOccurrence(db::Connection& db, std::int64_t bookingId, util::Date date);
 
+// True when table RAAG (the "Resources At A Glance" selection) has no rows.
+bool RaagIsEmpty(db::Connection& db);
+
 }  // namespace data

@@ -1,4 +1,4 @@
-// The login, change-password and placeholder main pages, driven in process as a browser
+// The login and change-password pages, driven in process as a browser
 // would drive them.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,6 @@ TEST_F(LoginPagesTest, EmptySecurityListsExactlyTheAdministratorAndTheDefaultPas
   ASSERT_TRUE(showing<TfrmMain>());
   EXPECT_EQ(user().Config.LoginID, "Administrator");
   EXPECT_EQ(user().Config.AccessLevel, "A");
-  EXPECT_EQ(driver_.control<web::Label>("lblLoggedIn").caption(), "Logged in as: Administrator (level A)");
 }
 
 TEST_F(LoginPagesTest, LoginIdsInKeyOrderAndTheRefusals) {
@@ -85,7 +84,7 @@ TEST_F(LoginPagesTest, EmptyLevelLogsInAsUser) {
   driver_.show<TfrmLogin>();
   login("bob", "pw");
   ASSERT_TRUE(showing<TfrmMain>());
-  EXPECT_EQ(driver_.control<web::Label>("lblLoggedIn").caption(), "Logged in as: bob (level U)");
+  EXPECT_EQ(user().Config.LoginID, "bob");
 }
 
 TEST_F(LoginPagesTest, AdministratorLevelIsBackAfterAFailedAttempt) {

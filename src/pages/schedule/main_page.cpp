@@ -1,39 +1,211 @@
-// The page after login: who is logged in, and the File menu.
+// The schedule page: its controls, menu and tool buttons, and the pages it opens.
 #include "pages/schedule/main_page.h"
 
+#include "pages/admin/categories_page.h"
+#include "pages/admin/contacts_page.h"
+#include "pages/admin/raag_page.h"
+#include "pages/admin/resources_page.h"
+#include "pages/admin/status_page.h"
+#include "pages/admin/topics_page.h"
+#include "pages/admin/users_page.h"
 #include "pages/schedule/change_password_page.h"
 #include "pages/schedule/login_page.h"
 #include "pages/user_session_state.h"
+#include "session/access_rights.h"
 #include "session/security.h"
+#include "session/user_session.h"
+#include "util/build_info.h"
 #include "util/translate.h"
+#include "web/session.h"
 
 namespace pages {
 
 using util::TranslateText;
 
+namespace {
+
+// The maker's pages behind the last three Help entries.
+constexpr const char* kQuestionsUrl = "/Files/index.html#questions";
+constexpr const char* kOnTheWebUrl = "/Files/index.html#web";
+constexpr const char* kMakerUrl = "/Files/index.html#about";
+
+}  // namespace
+
 TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.user()) {
-  setTitle(TranslateText("Quorval Web"));
-  web::MenuItem& file = MainMenu1_.add("mnuFile", TranslateText("&File"));
-  file.add("mnuLogin", TranslateText("&Login")).onClick([this] { mnuLoginClick(); });
-  file.add("mnuLogout", TranslateText("Logo&ut")).onClick([this] { mnuLogoutClick(); });
-  file.add("mnuChangePassword", TranslateText("&Change Password")).onClick([this] { mnuChangePasswordClick(); });
-  file.addSeparator();
-  file.add("mnuExit", TranslateText("E&xit")).onClick([this] { mnuExitClick(); });
-  rgnWho_.setCaption(TranslateText("Schedule"));
-  lblLoggedIn_.setCaption(TranslateText("Logged in as:") + " " + session_.Config.LoginID + " (" +
-                          TranslateText("level") + " " + session_.Config.AccessLevel + ")");
+  setTitle(TranslateText("Booking Schedule Version: ") + util::BuildNumber());
+  buildMenu();
+  buildToolbar();
+  lblDate_.setCaption(TranslateText("Date:"));
+  lblDate_.setFor(DateEdit1_);
+  lblCategory_.setCaption(TranslateText("Category:"));
+  lblCategory_.setFor(cboCategory_);
+  lblResource_.setFor(cboResource_);
+  btnPrevDate_.setHint(TranslateText("Previous"));
+  btnNextDate_.setHint(TranslateText("Next"));
+  DateEdit1_.setMaxLength(20);
+
+  cboResource_.onChange([this] { Refresh(); });
+  cboCategory_.onChange([this] { Refresh(); });
+  btnPrevDate_.onClick([this] { PreviousDate(); });
+  btnNextDate_.onClick([this] { NextDate(); });
+  RefreshScheduleTimer_.onTimer([this] { Refresh(); });
+
+  Planner1_.setTexts(TranslateText("Do you want to add here an item?"),
+                     TranslateText("An item cannot be dropped outside the planner."),
+                     TranslateText("Delete item"));
+  Planner1_.onItemCreate([this](web::PlannerItemEvent& event) { plannerItemCreate(event); });
+  Planner1_.onItemDelete([this](web::PlannerItemEvent& event) { plannerItemDelete(event); });
+  Planner1_.onItemMove([this](web::PlannerItemEvent& event) { plannerItemMove(event); });
+  Planner1_.onItemSize([this](web::PlannerItemEvent& event) { plannerItemSize(event); });
+  Planner1_.onItemEdit([this](web::PlannerItemEvent& event) { plannerItemEdit(event); });
 }
 
-void TfrmMain::mnuLoginClick() { session().show<TfrmLogin>(); }
+void TfrmMain::buildToolbar() {
+  struct Tool {
+    const char* name;
+    const char* hint;
+    const char* image;
+    std::function<void()> action;
+  };
+  const Tool tools[] = {
+      {"btnAdd", "Add Booking", "./Files/cal-add.gif", [this] { AddBooking(); }},
+      {"btnEdit", "Edit Booking", "./Files/cal-edit.gif", [this] { EditBooking(); }},
+      {"btnCopy", "Copy Booking", "./Files/cal-copy.gif", [this] { CopyBooking(); }},
+      {"btnFind", "Find Booking", "./Files/cal-find.gif", [this] { openLaterPage("search"); }},
+      {"btnFindNext", "Find Next Booking", "./Files/cal-find-next.gif", [this] { FindNext(); }},
+      {"btnRefresh", "Refresh Schedule", "./Files/cal-refresh.gif", [this] { Refresh(); }},
+      {"btnWAAG", "Week At A Glance View", "./Files/cal-week.gif", [this] { ToggleView("W"); }},
+      {"btnRAAG", "Resources At A Glance View", "./Files/cal-resources.gif", [this] { ToggleView("R"); }},
+      {"btnMAAG", "Month At A Glance View", "./Files/cal-month.gif", [this] { ToggleView("M"); }},
+      {"btnOptions", "Set configuration options", "./Files/config.gif", [this] { optionsClick(); }},
+      {"btnData", "Manage data", "./Files/datamgr.gif", [this] { dataPageClick("data manager"); }},
+      {"btnReports", "View reports", "./Files/reports.gif", [this] { reportsClick(); }},
+  };
+  for (const Tool& tool : tools) {
+    auto& button = rgnTools_.add<web::ImageButton>(tool.name, tool.image, TranslateText(tool.hint));
+    button.onClick(tool.action);
+    // Copying starts from the menu only: the button stays off.
+    if (std::string_view(tool.name) == "btnCopy") button.setEnabled(false);
+  }
+  rgnTools_.add<web::ImageButton>("IWImageFile1", "./Files/help.gif", TranslateText("Get help"))
+      .onClick([this] { helpClick("/Files/schedule.html"); });
+  rgnTools_.add<web::ImageButton>("btnClose", "./Files/logout.gif", TranslateText("Logout"))
+      .onClick([this] { endSession(TranslateText("Goodbye!")); });
+}
 
-void TfrmMain::mnuLogoutClick() {
+void TfrmMain::buildMenu() {
+  web::MenuItem& file = MainMenu1_.add("mnuFile", TranslateText("&File"));
+  file.add("mnuLogin", TranslateText("&Login")).onClick([this] { session().show<TfrmLogin>(); });
+  file.add("mnuLogout", TranslateText("Logo&ut")).onClick([this] { logoutClick(); });
+  file.add("mnuChangePassword", TranslateText("&Change Password")).onClick([this] {
+    session().show<TfrmChangePassword>();
+  });
+  file.addSeparator();
+  file.add("mnuExit", TranslateText("E&xit")).onClick([this] { endSession(TranslateText("Goodbye!")); });
+
+  web::MenuItem& bookings = MainMenu1_.add("mnuBookings", TranslateText("&Bookings"));
+  bookings.add("mnuAddBooking", TranslateText("&Add Booking"), "Ctrl+A").onClick([this] { AddBooking(); });
+  bookings.add("mnuDeleteBooking", TranslateText("&Delete Booking")).onClick([this] { DeleteBooking(); });
+  bookings.add("mnuEditBooking", TranslateText("&Edit Booking"), "Ctrl+E").onClick([this] { EditBooking(); });
+  bookings.add("mnuViewBooking", TranslateText("&View Booking"), "Ctrl+Shift+V").onClick([this] { ViewBooking(); });
+  bookings.add("mnuCopyBooking", TranslateText("&Copy Booking"), "Ctrl+Shift+C").onClick([this] { CopyBooking(); });
+  bookings.add("mnuWholeDay", TranslateText("Book for Whole Da&y")).onClick([this] { BookForWholeDay(); });
+  bookings.addSeparator();
+  bookings.add("mnuFind", TranslateText("&Find Existing Booking"), "Ctrl+F").onClick([this] {
+    openLaterPage("search");
+  });
+  bookings.add("mnuFindNext", TranslateText("Find &Next Booking"), "F3").onClick([this] { FindNext(); });
+  bookings.addSeparator();
+  bookings.add("mnuRefresh", TranslateText("Refresh &Schedule"), "Ctrl+R").onClick([this] { Refresh(); });
+
+  web::MenuItem& view = MainMenu1_.add("mnuView", TranslateText("&View"));
+  view.add("mnuWAAG", TranslateText("&Week at a Glance"), "Alt+W").onClick([this] { ToggleView("W"); });
+  view.add("mnuKAAG", TranslateText("Weekda&ys at a Glance"), "Alt+K").onClick([this] { ToggleView("K"); });
+  view.add("mnuRAAG", TranslateText("Re&sources at a Glance"), "Alt+R").onClick([this] { ToggleView("R"); });
+  view.add("mnuEAAG", TranslateText("R&esources this Week"), "Alt+E").onClick([this] { ToggleView("E"); });
+  view.add("mnuMAAG", TranslateText("Mo&nth at a Glance"), "Alt+M").onClick([this] { ToggleView("M"); });
+  view.add("mnuOAAG", TranslateText("Res&ources this Month")).onClick([this] { ToggleView("O"); });
+  view.addSeparator();
+  view.add("mnuNextDate", TranslateText("Ne&xt Date"), "Ctrl+N").onClick([this] { NextDate(); });
+  view.add("mnuPrevDate", TranslateText("Pre&vious Date"), "Ctrl+P").onClick([this] { PreviousDate(); });
+  view.addSeparator();
+  view.add("mnuReports", TranslateText("Booking &Reports")).onClick([this] { reportsClick(); });
+
+  web::MenuItem& tools = MainMenu1_.add("mnuTools", TranslateText("&Tools"));
+  tools.add("mnuDataManager", TranslateText("Data &Manager")).onClick([this] { dataPageClick("data manager"); });
+  tools.addSeparator();
+  const std::pair<const char*, const char*> recordPages[] = {
+      {"mnuManageCategories", "Manage C&ategories"}, {"mnuManageContacts", "Manage &Contacts"},
+      {"mnuManageRAAG", "Manage RAA&G"},             {"mnuManageResources", "Manage &Resources"},
+      {"mnuManageSecurity", "Manage &Security"},     {"mnuManageStatus", "Manage S&tatus"},
+      {"mnuManageTopics", "Manage To&pics"},
+  };
+  for (const auto& [name, caption] : recordPages) {
+    std::string page = name;
+    tools.add(name, TranslateText(caption)).onClick([this, page] { dataPageClick(page); });
+  }
+  // Kept for older menus; the record page of unavailable periods is reached from the data manager.
+  tools.add("mnuManageUnavailable", TranslateText("Manage Resources &Unavailable")).setVisible(false);
+  tools.addSeparator();
+  tools.add("mnuOptions", TranslateText("&Options")).onClick([this] { optionsClick(); });
+
+  web::MenuItem& help = MainMenu1_.add("mnuHelp", TranslateText("&Help"));
+  help.add("mnuHelpIndex", TranslateText("&Quorval Web Help")).onClick([this] { helpClick("/Files/index.html"); });
+  help.add("mnuQuestions", TranslateText("Common &Questions")).onClick([this] { helpClick(kQuestionsUrl); });
+  help.add("mnuOnTheWeb", TranslateText("Quorval On the &Web")).onClick([this] { helpClick(kOnTheWebUrl); });
+  help.add("mnuMakerPage", TranslateText("Vantrel &Web Page")).onClick([this] { helpClick(kMakerUrl); });
+  help.addSeparator();
+  help.add("mnuAbout", TranslateText("About Quorval Web")).onClick([this] { aboutClick(); });
+}
+
+void TfrmMain::openLaterPage(const std::string& what) {
+  alert(TranslateText("The " + what + " page is not available yet."));
+}
+
+void TfrmMain::aboutClick() {
+  alert(TranslateText("Quorval Web") + "\n\n" + TranslateText("Build ") + util::BuildNumber());
+}
+
+void TfrmMain::helpClick(const std::string& page) { openWindow(page); }
+
+void TfrmMain::dataPageClick(const std::string& what) {
+  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
+    alert(*refusal);
+    return;
+  }
+  if (what == "mnuManageCategories") {
+    session().show<TfrmManageCategories>();
+  } else if (what == "mnuManageContacts") {
+    session().show<TfrmManageContacts>();
+  } else if (what == "mnuManageRAAG") {
+    session().show<TfrmManageRAAG>();
+  } else if (what == "mnuManageResources") {
+    session().show<TfrmManageResources>();
+  } else if (what == "mnuManageSecurity") {
+    session().show<TfrmManageSecurity>();
+  } else if (what == "mnuManageStatus") {
+    session().show<TfrmManageStatus>();
+  } else if (what == "mnuManageTopics") {
+    session().show<TfrmManageTopics>();
+  } else {
+    openLaterPage(what);
+  }
+}
+
+void TfrmMain::optionsClick() {
+  if (auto refusal = session::configurationPageRefusal(session_.Config)) {
+    alert(*refusal);
+    return;
+  }
+  openLaterPage("configuration");
+}
+
+void TfrmMain::reportsClick() { openLaterPage("reports"); }
+
+void TfrmMain::logoutClick() {
   if (session_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
   session::Logout(session_);
   session().show<TfrmLogin>();
 }
-
-void TfrmMain::mnuChangePasswordClick() { session().show<TfrmChangePassword>(); }
-
-void TfrmMain::mnuExitClick() { endSession(TranslateText("Goodbye!")); }
 
 }  // namespace pages

@@ -1,9 +1,18 @@
-// TfrmMain: the page a user reaches after logging in. For now it shows who is logged in
-// and offers the File menu: login again, logout, change password, exit.
+// TfrmMain: the schedule page. It shows the bookings of one resource, several resources,
+// a week or a month in the planner grid, and starts every booking action, the search and
+// the administration pages. Everything it shows is rebuilt from the session each time.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/schedule/pending_move.h"
+#include "util/date.h"
 #include "web/controls.h"
 #include "web/page.h"
+#include "web/planner/planner.h"
 
 namespace session {
 class TIWUserSession;
@@ -15,19 +24,96 @@ class UserSessionState;
 
 class TfrmMain final : public web::Page {
  public:
-  // Shown only after a successful login.
   explicit TfrmMain(UserSessionState& state);
+  // Page creation: resets BookingAction, sets up the grid, the pull-downs and the timer,
+  // and builds the schedule.
+  void onCreate() override;
+
+  // --- Building the schedule (main_page_schedule.cpp) ---
+  // Fills the planner for the view, resource, category and date of the session.
+  void BuildSchedule();
+  // Takes the typed date, the resource and the category into the session and shows a new
+  // schedule page; a date that does not parse is shown as an error and changes nothing.
+  void Refresh();
+  void NextDate();
+  void PreviousDate();
+  // Sets GridState to `view`, or back to the day view when it is already `view`.
+  void ToggleView(const std::string& view);
+  // Shows the next match of the last search (on this page).
+  void FindNext();
+
+  // --- Booking actions (main_page_actions.cpp) ---
+  void AddBooking(std::optional<util::Time> from = std::nullopt, std::optional<util::Time> to = std::nullopt);
+  void BookForWholeDay();
+  void EditBooking();
+  void ViewBooking();
+  void CopyBooking();
+  void DeleteBooking();
+  // Loads booking `id` for BookingAction and opens what comes next (the recurring
+  // choice, the editor, or the delete itself). True when the caller may go on.
+  bool OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move = std::nullopt);
+  // In the week views: SessionDate becomes the date of `column`.
+  void SetDateFromColumn(int column);
+  // The time (day views) or the date offset (month views) where row `row` starts.
+  util::DateTime CellToDateTime(int column, int row) const;
+
+  web::Planner& planner() { return Planner1_; }
+
+  // What each planner item shows: its resource and the date of its occurrence.
+  struct ItemOrigin {
+    std::string resource;
+    util::Date date;
+  };
 
  private:
-  void mnuLoginClick();
-  void mnuLogoutClick();
-  void mnuChangePasswordClick();
-  void mnuExitClick();
+  void buildMenu();
+  void buildToolbar();
+  void setUpPlanner();
+  void fillPullDowns();
+  void setViewChecks();
+  void setDateHint();
+  void fillPlanner();
+  void showDate();
+  // Opens a page another part of the system builds; until it exists, says so.
+  void openLaterPage(const std::string& what);
+
+  void plannerItemCreate(web::PlannerItemEvent& event);
+  void plannerItemDelete(web::PlannerItemEvent& event);
+  void plannerItemMove(web::PlannerItemEvent& event);
+  void plannerItemSize(web::PlannerItemEvent& event);
+  void plannerItemEdit(web::PlannerItemEvent& event);
+  // The move the grid reports, as the engine needs it.
+  PendingMove pendingMoveFor(const web::PlannerItemEvent& event, bool resize) const;
+
+  void aboutClick();
+  void helpClick(const std::string& page);
+  void dataPageClick(const std::string& what);
+  void optionsClick();
+  void reportsClick();
+  void logoutClick();
+
+  // The selected item's booking, or nothing (with the message shown) when none is selected.
+  std::optional<std::int64_t> selectedBooking();
+  // In the month views, SessionDate becomes the selected occurrence's date, so that an
+  // action on one occurrence acts on the one selected.
+  void setDateFromItem(int index);
 
   session::TIWUserSession& session_;
+  std::vector<ItemOrigin> itemOrigins_;  // one per planner item, in item order
+  bool deleteDone_ = false;              // the last OpenBooking deleted its booking
   web::MenuBar& MainMenu1_ = add<web::MenuBar>("MainMenu1");
-  web::Region& rgnWho_ = add<web::Region>("rgnWho", web::Region::Layout::kColumn);
-  web::Label& lblLoggedIn_ = rgnWho_.add<web::Label>("lblLoggedIn");
+  web::Region& rgnTools_ = add<web::Region>("rgnTools", web::Region::Layout::kToolbar);
+  web::Region& rgnFilter_ = add<web::Region>("rgnFilter", web::Region::Layout::kToolbar);
+  web::Label& lblResource_ = rgnFilter_.add<web::Label>("lblResource");
+  web::ComboBox& cboResource_ = rgnFilter_.add<web::ComboBox>("cboResource");
+  web::Label& lblDate_ = rgnFilter_.add<web::Label>("lblDate");
+  web::Edit& DateEdit1_ = rgnFilter_.add<web::Edit>("DateEdit1");
+  web::ImageButton& btnPrevDate_ = rgnFilter_.add<web::ImageButton>("btnPrevDate", "./Files/db-previous.gif");
+  web::ImageButton& btnNextDate_ = rgnFilter_.add<web::ImageButton>("btnNextDate", "./Files/db-next.gif");
+  web::Label& lblCategory_ = rgnFilter_.add<web::Label>("lblCategory");
+  web::ComboBox& cboCategory_ = rgnFilter_.add<web::ComboBox>("cboCategory");
+  web::Planner& Planner1_ = add<web::Planner>("Planner1");
+  web::Timer& RefreshScheduleTimer_ = add<web::Timer>("RefreshScheduleTimer");
 };
 
 }  // namespace pages

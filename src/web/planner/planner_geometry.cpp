@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <queue>
 #include <stdexcept>
 #include <string>
 
@@ -116,27 +117,44 @@ std::vector<PlannerLane> layOutLanes(const std::vector<PlannerCells>& cells) {
     if (cells[a].end != cells[b].end) return cells[a].end > cells[b].end;
     return a < b;
   });
-  std::vector<int> laneEnds;          // end row of the last item in each lane of the cluster
+  // Each item takes the lowest lane that is free at its first row. Items come in order
+  // of their first rows, so a lane once free stays free until it is taken again: busy
+  // lanes wait in a heap by end row, free ones in a heap by number (thousands of items in
+  // one column stay O(n log n)).
+  using BusyLane = std::pair<int, int>;  // end row, lane
+  std::priority_queue<BusyLane, std::vector<BusyLane>, std::greater<>> busy;
+  std::priority_queue<int, std::vector<int>, std::greater<>> free;
+  int laneCount = 0;                  // lanes the cluster under way has opened
   std::vector<std::size_t> cluster;   // items of the cluster under way
   int clusterEnd = 0;
   int clusterNumber = 0;
   const auto closeCluster = [&] {
     for (const std::size_t i : cluster) {
-      lanes[i].lanes = static_cast<int>(laneEnds.size());
+      lanes[i].lanes = laneCount;
       lanes[i].cluster = clusterNumber;
     }
     if (!cluster.empty()) ++clusterNumber;
     cluster.clear();
-    laneEnds.clear();
+    busy = {};
+    free = {};
+    laneCount = 0;
   };
   for (const std::size_t i : order) {
     const PlannerCells& c = cells[i];
     if (!cluster.empty() && c.begin >= clusterEnd) closeCluster();
-    std::size_t lane = 0;
-    while (lane < laneEnds.size() && laneEnds[lane] > c.begin) ++lane;
-    if (lane == laneEnds.size()) laneEnds.push_back(c.end);
-    else laneEnds[lane] = c.end;
-    lanes[i].lane = static_cast<int>(lane);
+    while (!busy.empty() && busy.top().first <= c.begin) {
+      free.push(busy.top().second);
+      busy.pop();
+    }
+    int lane = laneCount;
+    if (!free.empty()) {
+      lane = free.top();
+      free.pop();
+    } else {
+      ++laneCount;
+    }
+    busy.emplace(c.end, lane);
+    lanes[i].lane = lane;
     cluster.push_back(i);
     clusterEnd = cluster.size() == 1 ? c.end : std::max(clusterEnd, c.end);
   }

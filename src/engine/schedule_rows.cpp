@@ -1,0 +1,136 @@
+// Reading the schedule page's rows. Colours fall back from the booking to its resource,
+// its topic and its booker; the stored "no colour" value counts as none at every step.
+#include "engine/schedule_rows.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <string>
+#include <utility>
+
+#include "data/colours.h"
+#include "db/connection.h"
+#include "db/statement.h"
+#include "engine/schedule.h"
+
+namespace engine {
+
+namespace {
+
+using ColorMap = std::map<std::string, std::int32_t, std::less<>>;
+
+std::int32_t colourOrNone(std::int64_t value) {
+  return value == data::kNoColor ? 0 : static_cast<std::int32_t>(value);
+}
+
+// Key → colour of every row of a small table that has a colour.
+ColorMap readColours(db::Connection& db, const std::string& sql) {
+  ColorMap colours;
+  auto statement = db.prepare(sql);
+  while (statement->step()) {
+    const db::Value colour = statement->column(1);
+    if (colour.isNull()) continue;
+    std::int32_t value = colourOrNone(colour.asInteger());
+    if (value != 0) colours.emplace(statement->column(0).asText(), value);
+  }
+  return colours;
+}
+
+std::int32_t lookUp(const ColorMap& colours, std::string_view key) {
+  auto found = colours.find(key);
+  return found == colours.end() ? 0 : found->second;
+}
+
+// Total attendance per row: the bookings with attendance shown on the row's date whose
+// times overlap it. Each booking counts once per date, however many resources show it.
+void addAttendanceTotals(std::vector<ScheduleRow>& rows) {
+  struct Booking {
+    util::Date date;
+    std::int64_t id;
+    util::DateTime start, end;
+    std::int32_t attendance;
+    std::int32_t total = 0;
+  };
+  std::vector<Booking> bookings;
+  for (const ScheduleRow& row : rows)
+    if (row.Attendance != 0 && row.ID > 0)
+      bookings.push_back({row.MeetingDate, row.ID, row.StartTime, row.EndTime, row.Attendance});
+  if (bookings.empty()) return;
+  // One entry per booking and date, in order of date and start.
+  std::sort(bookings.begin(), bookings.end(), [](const Booking& a, const Booking& b) {
+    return std::tie(a.date, a.start, a.id) < std::tie(b.date, b.start, b.id);
+  });
+  bookings.erase(std::unique(bookings.begin(), bookings.end(),
+                             [](const Booking& a, const Booking& b) { return a.date == b.date && a.id == b.id; }),
+                 bookings.end());
+  for (std::size_t i = 0; i < bookings.size(); ++i) {
+    Booking& booking = bookings[i];
+    // Earlier starts of the same date that reach past this start, then later starts before its end.
+    for (std::size_t j = i; j-- > 0 && bookings[j].date == booking.date;)
+      if (bookings[j].end > booking.start) booking.total += bookings[j].attendance;
+    for (std::size_t j = i; j < bookings.size() && bookings[j].date == booking.date && bookings[j].start < booking.end;
+         ++j)
+      booking.total += bookings[j].attendance;
+  }
+  for (ScheduleRow& row : rows) {
+    if (row.Attendance == 0 || row.ID <= 0) continue;
+    auto found = std::lower_bound(bookings.begin(), bookings.end(), row, [](const Booking& b, const ScheduleRow& r) {
+      return std::tie(b.date, b.start, b.id) < std::tie(r.MeetingDate, r.StartTime, r.ID);
+    });
+    if (found != bookings.end() && found->date == row.MeetingDate && found->id == row.ID) row.TotalAttendance = found->total;
+  }
+}
+
+}  // namespace
+
+std::vector<ScheduleRow> ReadScheduleRows(TSchedule& engine, std::string_view loginId) {
+  db::Connection& db = engine.connection();
+  auto statement = db.prepare(
+      "SELECT BT.ID,BT.MeetingDate,BT.StartTime,BT.EndTime,BT.Resource,B.Description,B.Contact,B.Notes,B.Color,"
+      "B.Attendance,B.Attendees,B.Catering,B.LoginID FROM bookingtmp BT LEFT JOIN bookings B ON(BT.ID=B.ID) "
+      "WHERE BT.UserID=? AND BT.Type=? ORDER BY BT.StartTime,BT.Resource,BT.ID");
+  statement->bind(1, std::string(loginId));
+  statement->bind(2, static_cast<std::int64_t>(ExpansionPurpose::kSchedule));
+
+  std::vector<ScheduleRow> rows;
+  std::vector<std::string> logins;
+  while (statement->step()) {
+    ScheduleRow& row = rows.emplace_back();
+    row.ID = statement->column(0).asInteger();
+    row.MeetingDate = statement->column(1).asDate();
+    row.StartTime = statement->column(2).asDateTime();
+    row.EndTime = statement->column(3).asDateTime();
+    row.Resource = statement->column(4).asText();
+    row.Description = statement->column(5).asText();
+    row.Contact = statement->column(6).asText();
+    row.Notes = statement->column(7).asText();
+    const db::Value colour = statement->column(8);
+    row.Color = colour.isNull() ? 0 : colourOrNone(colour.asInteger());
+    const db::Value attendance = statement->column(9);
+    row.Attendance = attendance.isNull() ? 0 : static_cast<std::int32_t>(attendance.asInteger());
+    row.Attendees = statement->column(10).asText();
+    row.Catering = statement->column(11).asText();
+    logins.push_back(statement->column(12).asText());
+  }
+  if (rows.empty()) return rows;
+
+  const ColorMap resourceColours = readColours(db, "SELECT Resource,Color FROM Resources");
+  const ColorMap topicColours = readColours(db, "SELECT Topic,Color FROM Topics");
+  const ColorMap loginColours = readColours(db, "SELECT LoginID,Color FROM Security");
+  std::map<std::string, std::int32_t, std::less<>> capacities;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ScheduleRow& row = rows[i];
+    if (row.Color == 0) row.Color = lookUp(resourceColours, row.Resource);
+    if (row.Color == 0) row.Color = lookUp(topicColours, row.Description);
+    if (row.Color == 0) row.Color = lookUp(loginColours, logins[i]);
+    auto capacity = capacities.find(row.Resource);
+    if (capacity == capacities.end())
+      capacity = capacities.emplace(row.Resource, engine.ResourceCapacity(row.Resource)).first;
+    row.Capacity = capacity->second;
+  }
+  addAttendanceTotals(rows);
+  return rows;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// The rows of the schedule page: the user's schedule scratch rows joined to their
+// bookings, with each row's colour, capacity and attendance total worked out in one pass.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/schedule_item_text.h"
+#include "util/date.h"
+
+namespace engine {
+
+class TSchedule;
+
+struct ScheduleRow : ScheduleItemRow {
+  util::Date MeetingDate;
+  std::int32_t Color = 0;       // the booking's colour, else its resource's, topic's or booker's; 0 for none
+  std::int32_t Attendance = 0;  // the booking's
+  // The attendance of every booking shown on the same date at an overlapping time, this
+  // one included; 0 when this booking has none.
+  std::int32_t TotalAttendance = 0;
+  std::int32_t Capacity = 0;    // ResourceCapacity of the row's resource
+};
+
+// The user's scratch rows of the schedule (purpose kSchedule) in time order, each joined
+// to its booking (an unavailable period has ID -1 and no booking). Reads the colours of
+// resources, topics and logins and the capacities once per call, not once per row.
+std::vector<ScheduleRow> ReadScheduleRows(TSchedule& engine, std::string_view loginId);
+
+}  // namespace engine

@@ -1,0 +1,277 @@
+// The schedule page's booking actions: add, whole day, edit, view, copy and delete from
+// the menu and tool buttons, and the grid's create, delete, move and resize. Every rule
+// is checked here on the server, whatever the browser sent.
+#include <string>
+
+#include "engine/booking_loader.h"
+#include "engine/schedule.h"
+#include "pages/booking/add_booking_page.h"
+#include "pages/booking/recur_page.h"
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "pages/schedule/schedule_view.h"
+#include "session/access_rights.h"
+#include "session/security.h"
+#include "session/user_session.h"
+#include "util/translate.h"
+#include "web/session.h"
+
+namespace pages {
+
+using util::TranslateText;
+
+namespace {
+
+constexpr const char* kFindAvailable = "Find available";
+
+// `date` plus `months` calendar months, the day kept where the month has it.
+util::Date addMonths(util::Date date, int months) {
+  int total = date.year() * 12 + (date.month() - 1) + months;
+  const int year = total / 12, month = total % 12 + 1;
+  return util::Date::fromYmd(year, month, std::min(date.day(), util::daysInMonth(year, month)));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> TfrmMain::selectedBooking() {
+  const int index = Planner1_.selectedIndex();
+  if (index < 0 || index >= Planner1_.itemCount() || !Planner1_.itemShown(index)) {
+    alert(TranslateText("An item must be selected first."));
+    return std::nullopt;
+  }
+  return Planner1_.item(index).tag;
+}
+
+void TfrmMain::setDateFromItem(int index) {
+  if (!IsMonthView(session_.Config.GridState)) return;
+  if (index >= 0 && index < static_cast<int>(itemOrigins_.size())) session_.SessionDate = itemOrigins_[index].date;
+}
+
+void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Time> to) {
+  const config::TConfig& config = session_.Config;
+  const util::Date today = session_.clock().today();
+  if (config.AllowBookingXMonthsInAdvance != 0 &&
+      session_.SessionDate > addMonths(today, config.AllowBookingXMonthsInAdvance)) {
+    alert(TranslateText("You cannot book that far in advance."));
+    return;
+  }
+  if (today > config.EndDate) {
+    alert(TranslateText("Your schedule default end date is earlier than today."));
+    return;
+  }
+  const std::string resource = cboResource_.text();
+  if (resource == TranslateText(kFindAvailable)) return;
+  if (!session::CanBookResource(session_, resource)) {
+    alert(TranslateText("You do not have permission to book the resource:") + resource + ".");
+    return;
+  }
+  session_.Config.BookingAction = "A";
+  session_.Schedule->OldMeetRec = engine::TMeetRec{};
+  session().show<TfrmAddBooking>(EditorStart{resource, session_.SessionDate, from, to});
+}
+
+void TfrmMain::BookForWholeDay() { AddBooking(session_.Config.StartTime, session_.Config.EndTime); }
+
+void TfrmMain::EditBooking() {
+  const std::optional<std::int64_t> id = selectedBooking();
+  if (!id) return;
+  if (auto refusal = session::editBookingRefusal(session_.Config)) {
+    alert(*refusal);
+    return;
+  }
+  const int index = Planner1_.selectedIndex();
+  session_.Config.BookingAction = "E";
+  SetDateFromColumn(Planner1_.item(index).column);
+  setDateFromItem(index);
+  OpenBooking(*id, true);
+}
+
+void TfrmMain::ViewBooking() {
+  const std::optional<std::int64_t> id = selectedBooking();
+  if (!id) return;
+  const int index = Planner1_.selectedIndex();
+  if (session_.Config.RestrictResourceViewing && index < static_cast<int>(itemOrigins_.size())) {
+    if (auto refusal = session::viewResourceRefusal(session_, itemOrigins_[index].resource)) {
+      alert(*refusal);
+      return;
+    }
+  }
+  session_.Config.BookingAction = "V";
+  OpenBooking(*id, true);
+}
+
+void TfrmMain::CopyBooking() {
+  const std::optional<std::int64_t> id = selectedBooking();
+  if (!id) return;
+  if (IsMonthView(session_.Config.GridState)) return;
+  session_.Config.BookingAction = "C";
+  OpenBooking(*id, true);
+}
+
+void TfrmMain::DeleteBooking() {
+  const std::optional<std::int64_t> id = selectedBooking();
+  if (!id) return;
+  if (auto refusal = session::deleteBookingRefusal(session_.Config)) {
+    alert(*refusal);
+    return;
+  }
+  const int index = Planner1_.selectedIndex();
+  session_.Config.BookingAction = "D";
+  SetDateFromColumn(Planner1_.item(index).column);
+  setDateFromItem(index);
+  web::Page* before = session().page();
+  OpenBooking(*id, false);
+  // The recurring choice, when it opened, takes over; otherwise the schedule is shown anew.
+  if (session().page() == before) Refresh();
+}
+
+bool TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move) {
+  deleteDone_ = false;
+  if (id < 0) return false;
+  config::TConfig& config = session_.Config;
+  engine::TSchedule& engine = *session_.Schedule;
+  const std::string action = config.BookingAction;
+  engine.EditID = action == "C" ? -1 : id;
+
+  engine::TMeetRec booking;
+  if (!engine::LoadMeetRec(*session_.DB, booking, id)) {
+    alert(TranslateText("Booking ID:") + " " + std::to_string(id) + " " + TranslateText("not found in database."));
+    return false;
+  }
+  if (action == "E") {
+    if (auto refusal = session::editOthersBookingRefusal(config, booking.LoginID.str())) {
+      alert(*refusal);
+      return false;
+    }
+  }
+  if (action == "V") {
+    if (auto refusal = session::viewOthersBookingRefusal(config, booking.LoginID.str())) {
+      alert(*refusal);
+      return false;
+    }
+  }
+  engine.OldMeetRec = booking;
+  engine.CurrentID = id;
+
+  if ((action == "E" || action == "D") && booking.Freq.str() != "s") {
+    session().show<TfrmRecur>(id, openEditor, std::move(move));
+    return false;
+  }
+  if (action != "D") {
+    if (openEditor) session().show<TfrmAddBooking>(EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
+    return true;
+  }
+  if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {
+    alert(*refusal);
+    return false;
+  }
+  engine.Message.clear();
+  deleteDone_ = engine.DeleteBooking(id);
+  if (!deleteDone_) {
+    alert(TranslateText("Booking ID:") + " " + std::to_string(id) + " " + TranslateText("not found in database."));
+  } else if (!engine.Message.empty()) {
+    // The freed time could not go to the waiting request: the delete stands, the reason is shown.
+    alert(engine.Message);
+  }
+  return false;
+}
+
+void TfrmMain::SetDateFromColumn(int column) {
+  if (!IsWeekView(session_.Config.GridState)) return;
+  session_.SessionDate = DateFromColumnCaption(Planner1_.columnCaption(column), session_.SessionDate);
+}
+
+util::DateTime TfrmMain::CellToDateTime(int column, int row) const { return Planner1_.cellToDateTime(column, row); }
+
+PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool resize) const {
+  PendingMove move;
+  move.newStart = CellToDateTime(event.column, event.begin);
+  move.newEnd = CellToDateTime(event.column, event.end);
+  if (resize) return move;
+  const std::string& view = session_.Config.GridState;
+  if (view == "W" || view == "K") {
+    move.dayShift = event.column - event.oldColumn;
+  } else if (view == "E") {
+    move.dayShift = event.column % 7 - event.oldColumn % 7;
+    const auto& groups = Planner1_.groupCaptions();
+    const int group = event.column / 7;
+    if (group >= 0 && group < static_cast<int>(groups.size())) move.newResource = groups[group];
+  } else if (view == "R") {
+    move.newResource = Planner1_.columnCaption(event.column);
+  }
+  return move;
+}
+
+void TfrmMain::plannerItemCreate(web::PlannerItemEvent& event) {
+  if (IsMonthView(session_.Config.GridState)) {
+    // Month rows are days: the booking starts on the first day selected, at no set time.
+    session_.SessionDate = CellToDateTime(event.column, event.begin).date();
+    showDate();
+    AddBooking();
+    return;
+  }
+  SetDateFromColumn(event.column);
+  const util::DateTime from = CellToDateTime(event.column, event.begin);
+  const util::DateTime to = CellToDateTime(event.column, event.end);
+  AddBooking(from.time(), to.time());
+}
+
+void TfrmMain::plannerItemDelete(web::PlannerItemEvent& event) {
+  const std::int64_t id = Planner1_.item(event.item).tag;
+  if (auto refusal = session::deleteBookingRefusal(session_.Config)) {
+    alert(*refusal);
+    event.allow = false;
+    return;
+  }
+  session_.Config.BookingAction = "D";
+  SetDateFromColumn(event.oldColumn);
+  setDateFromItem(event.item);
+  OpenBooking(id, false);
+  event.allow = deleteDone_;
+}
+
+void TfrmMain::plannerItemMove(web::PlannerItemEvent& event) {
+  if (event.column == event.oldColumn && event.begin == event.oldBegin && event.end == event.oldEnd) return;
+  if (IsMonthView(session_.Config.GridState)) {
+    event.allow = false;
+    return;
+  }
+  const std::int64_t id = Planner1_.item(event.item).tag;
+  const PendingMove move = pendingMoveFor(event, false);
+  session_.Config.BookingAction = "E";
+  if (!OpenBooking(id, false, move)) {
+    event.allow = false;
+    return;
+  }
+  const std::string message = ApplyPendingMove(session_, move, id, session_.Schedule->EditID);
+  if (!message.empty()) {
+    alert(message);
+    event.allow = false;
+  }
+}
+
+void TfrmMain::plannerItemSize(web::PlannerItemEvent& event) {
+  if (IsMonthView(session_.Config.GridState)) {
+    event.allow = false;
+    return;
+  }
+  const std::int64_t id = Planner1_.item(event.item).tag;
+  const PendingMove move = pendingMoveFor(event, true);
+  session_.Config.BookingAction = "E";
+  if (!OpenBooking(id, false, move)) {
+    event.allow = false;
+    return;
+  }
+  const std::string message = ApplyPendingMove(session_, move, id, session_.Schedule->EditID);
+  if (!message.empty()) {
+    alert(message);
+    event.allow = false;
+  }
+}
+
+void TfrmMain::plannerItemEdit(web::PlannerItemEvent& event) {
+  (void)event;
+  EditBooking();
+}
+
+}  // namespace pages

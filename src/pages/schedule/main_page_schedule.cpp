@@ -1,0 +1,331 @@
+// The schedule page's grid: setting it up, building and filling it, navigation, views,
+// refresh and stepping through search results.
+#include <algorithm>
+
+#include "data/lists.h"
+#include "data/lookups.h"
+#include "data/resource_list.h"
+#include "engine/schedule.h"
+#include "engine/schedule_rows.h"
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "pages/schedule/schedule_view.h"
+#include "session/user_session.h"
+#include "util/calendar.h"
+#include "util/locale.h"
+#include "util/ascii.h"
+#include "util/translate.h"
+#include "web/session.h"
+
+namespace pages {
+
+using util::TranslateText;
+
+namespace {
+
+constexpr const char* kFindAvailable = "Find available";
+constexpr std::int32_t kWhite = 0xFFFFFF;
+
+// Caption before the first line break, body after it (every break a blank when the item
+// fills one row).
+void splitItemText(const std::string& text, bool oneRow, std::string& caption, std::string& body) {
+  const std::size_t breakAt = text.find_first_of("\r\n");
+  if (breakAt == std::string::npos || breakAt == 0) {
+    caption = text;
+    body.clear();
+    return;
+  }
+  caption = text.substr(0, breakAt);
+  std::size_t bodyStart = breakAt + (text.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1);
+  body = text.substr(bodyStart);
+  if (oneRow) {
+    std::string joined;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
+      joined += (body[i] == '\r' || body[i] == '\n') ? ' ' : body[i];
+    }
+    body = std::move(joined);
+  }
+}
+
+std::vector<std::string> bodyLines(const std::string& body) {
+  std::vector<std::string> lines;
+  if (body.empty()) return lines;
+  std::size_t start = 0;
+  while (start <= body.size()) {
+    std::size_t end = body.find('\n', start);
+    std::string line = body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void TfrmMain::onCreate() {
+  config::TConfig& config = session_.Config;
+  config.BookingAction = "N";
+  showDate();
+  setUpPlanner();
+  fillPullDowns();
+  RefreshScheduleTimer_.setEnabled(config.AutoRefresh);
+  RefreshScheduleTimer_.setInterval(config.AutoRefresh ? std::max(1, config.RefreshRate) * 1000 : 0);
+  lblResource_.setCaption(config.ResourceTerm.empty() ? TranslateText("Resource:") : config.ResourceTerm + ":");
+  setViewChecks();
+  BuildSchedule();
+}
+
+void TfrmMain::showDate() {
+  DateEdit1_.setText(util::formatDate(session_.SessionDate, session_.Config.locale));
+}
+
+void TfrmMain::setUpPlanner() {
+  const config::TConfig& config = session_.Config;
+  Planner1_.setTwentyFourHour(util::UsesTwentyFourHourClock(config.locale));
+  Planner1_.setRowHeight(std::max(12, config.MinRowHeight));
+  Planner1_.setActiveColor(config.ScheduleColor);
+  Planner1_.setSidebarPosition(config.SidebarPosition == 1   ? web::SidebarPosition::kLeftAndRight
+                               : config.SidebarPosition == 2 ? web::SidebarPosition::kRight
+                                                             : web::SidebarPosition::kLeft);
+  Planner1_.setInactiveWeekdays({1, 7});
+}
+
+void TfrmMain::fillPullDowns() {
+  db::Connection& db = *session_.DB;
+  const config::TConfig& config = session_.Config;
+  std::vector<std::string> categories = data::CategoryList(db);
+  categories.push_back(TranslateText("All"));
+  cboCategory_.setItems(std::move(categories));
+  if (cboCategory_.indexOf(session_.SessionCategory) >= 0) {
+    cboCategory_.setText(session_.SessionCategory);
+  } else {
+    cboCategory_.setText(TranslateText("All"));
+  }
+
+  data::ResourceListRequest request;
+  request.withBlocks = config.EnableBlocks;
+  request.category = cboCategory_.text();
+  request.extraEntry = TranslateText(kFindAvailable);
+  request.date = session_.SessionDate;
+  cboResource_.setItems(data::ResourceList(db, config, request));
+  if (cboResource_.indexOf(config.LastRoom) >= 0) {
+    cboResource_.setText(config.LastRoom);
+  } else if (!cboResource_.items().empty()) {
+    cboResource_.setItemIndex(0);
+  }
+}
+
+void TfrmMain::setViewChecks() {
+  const std::string& view = session_.Config.GridState;
+  const std::pair<const char*, const char*> entries[] = {{"mnuRAAG", "R"}, {"mnuEAAG", "E"}, {"mnuMAAG", "M"},
+                                                         {"mnuOAAG", "O"}, {"mnuWAAG", "W"}, {"mnuKAAG", "K"}};
+  for (const auto& [item, code] : entries) MainMenu1_.findItem(item)->setChecked(view == code);
+}
+
+void TfrmMain::setDateHint() {
+  const util::LocaleSettings& locale = session_.Config.locale;
+  std::string hint = util::formatDateTime(locale.longDateFormat, util::DateTime(session_.SessionDate, {}), locale);
+  if (locale.longDateFormat.find("dddd") == std::string::npos) {
+    hint = util::formatDateTime("dddd", util::DateTime(session_.SessionDate, {}), locale) + " " + hint;
+  }
+  DateEdit1_.setHint(std::move(hint));
+}
+
+void TfrmMain::BuildSchedule() {
+  setDateHint();
+  if (cboResource_.items().empty()) return;
+  config::TConfig& config = session_.Config;
+  engine::TSchedule& engine = *session_.Schedule;
+  const std::string view = config.GridState;
+  const util::Date date = session_.SessionDate;
+
+  engine.RangeStart = engine.RangeEnd = date;
+  engine.DayStart = config.StartTime;
+  engine.DayEnd = config.EndTime;
+  engine.Resource = cboResource_.text();
+  engine.Category = cboCategory_.text();
+  engine.ContactFilter.clear();
+  engine.Criteria.clear();
+
+  const bool leadingCaption = config.SidebarPosition != 2;
+  std::vector<web::PlannerHeaderCaption> captions;
+  if (leadingCaption) captions.push_back({});
+  int positions = 1;
+  int groupSize = 0;
+  std::vector<std::string> groupCaptions;
+  std::vector<util::Date> columnDates;
+  const DateRange range = ViewRange(view, date);
+  if (view == "W" || view == "K") {
+    engine.RangeStart = range.first;
+    engine.RangeEnd = range.last;
+    for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
+      captions.push_back({DayCaption(day)});
+      columnDates.push_back(day);
+    }
+    positions = static_cast<int>(columnDates.size());
+  } else if (view == "R") {
+    const std::vector<std::string> resources = engine.ViewResources();
+    for (const std::string& resource : resources) {
+      captions.push_back({resource});
+      columnDates.push_back(date);
+    }
+    positions = std::max<int>(1, static_cast<int>(resources.size()));
+  } else if (view == "E") {
+    groupCaptions = engine.ViewResources();
+    groupSize = 7;
+    positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
+    engine.RangeStart = range.first;
+    engine.RangeEnd = range.last;
+    const util::Date today = session_.clock().today();
+    for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
+      for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
+        captions.push_back({DayCaption(day), day == today});
+        columnDates.push_back(day);
+      }
+    }
+  } else if (IsMonthView(view)) {
+    engine.RangeStart = range.first;
+    engine.RangeEnd = range.last;
+    captions.push_back({MonthCaption(date)});
+  } else {
+    captions.push_back({DayCaption(date)});
+    columnDates.push_back(date);
+  }
+
+  engine.Expand(engine::ExpansionPurpose::kSchedule, false);
+  if (!engine.Message.empty()) alert(engine.Message);
+
+  const PlannerLayout layout = PlannerLayoutFor(config, view);
+  Planner1_.setType(layout.rows.type);
+  if (layout.rows.type == web::PlannerType::kDay) {
+    Planner1_.setDisplay(layout.rows.unit, layout.rows.displayStart, layout.rows.displayEnd);
+    Planner1_.setActiveSlots(0, layout.rows.displayEnd);
+  } else if (layout.rows.type == web::PlannerType::kTimeList) {
+    Planner1_.setTimeList(layout.rows.timeList);
+  } else {
+    Planner1_.setMonth(date);
+  }
+  Planner1_.setSidebarWidth(layout.sidebarWidth);
+  Planner1_.setDay(date);
+  Planner1_.setColumnDates(std::move(columnDates));
+  Planner1_.setPositions(positions);
+  Planner1_.setGroups(groupSize, std::move(groupCaptions));
+  Planner1_.setHeaderCaptions(std::move(captions));
+  fillPlanner();
+}
+
+void TfrmMain::fillPlanner() {
+  config::TConfig& config = session_.Config;
+  engine::TSchedule& engine = *session_.Schedule;
+  const std::string view = config.GridState;
+  const bool monthly = IsMonthView(view);
+  Planner1_.clearItems();
+  itemOrigins_.clear();
+  std::vector<engine::ScheduleRow> rows = engine::ReadScheduleRows(engine, config.LoginID);
+
+  // Columns by caption, looked up once per build.
+  const int positions = Planner1_.positions();
+  auto columnOf = [&](const engine::ScheduleRow& row) -> int {
+    if (view == "W" || view == "K") {
+      const std::string day = util::DayName(row.MeetingDate.weekday()).substr(0, 3);
+      for (int column = positions - 1; column >= 0; --column)
+        if (Planner1_.columnCaption(column).find(day) != std::string::npos) return column;
+      return -1;
+    }
+    if (view == "R") {
+      for (int column = positions - 1; column >= 0; --column)
+        if (Planner1_.columnCaption(column) == row.Resource) return column;
+      return -1;
+    }
+    if (view == "E") {
+      const auto& groups = Planner1_.groupCaptions();
+      const std::string day = util::DayName(row.MeetingDate.weekday()).substr(0, 3);
+      for (int group = static_cast<int>(groups.size()) - 1; group >= 0; --group) {
+        if (groups[group] != row.Resource) continue;
+        for (int index = 0; index < 7; ++index)
+          if (Planner1_.columnCaption(group * 7 + index).find(day) != std::string::npos) return group * 7 + index;
+        return -1;
+      }
+      return -1;
+    }
+    return 0;
+  };
+
+  for (engine::ScheduleRow& row : rows) {
+    const int column = columnOf(row);
+    if (column < 0) continue;
+    engine.Capacity = row.Capacity;
+    engine.Attendance = row.Attendance;
+    engine.TotalAttendance = row.TotalAttendance;
+    std::int32_t colour = row.Color;
+    if (row.ID == -1) {
+      row.Description = TranslateText("Unavailable");
+      colour = config.UnavailableColor;
+    }
+    if (colour == 0) colour = config.DefaultBookingColor;
+
+    web::PlannerItem item;
+    item.tag = row.ID;
+    item.column = column;
+    item.color = colour;
+    item.fontColor = FontColorFor(colour);
+    if (monthly) {
+      // Rows are the days of the month: the item covers its days.
+      item.start = util::DateTime(util::Date(row.StartTime.date().day() - 1), {});
+      item.end = util::DateTime(util::Date(row.EndTime.date().day()), {});
+    } else {
+      item.start = row.StartTime;
+      item.end = row.EndTime;
+    }
+    // Month rows convert to dates, not times: items there stay where they are.
+    item.movable = item.sizable = !monthly && row.ID != -1;
+    const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));
+    const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
+    std::string body;
+    splitItemText(text, slots.start == slots.end, item.caption, body);
+    item.text = bodyLines(body);
+    Planner1_.addItem(std::move(item));
+    itemOrigins_.push_back({row.Resource, row.MeetingDate});
+  }
+}
+
+void TfrmMain::Refresh() {
+  const std::string typed = std::string(util::trimBlanks(DateEdit1_.text()));
+  const std::optional<util::Date> date = util::parseDate(typed, session_.Config.locale);
+  if (!date) {
+    alert("'" + typed + "' " + TranslateText("is not a valid date"));
+    return;
+  }
+  session_.SessionDate = *date;
+  session_.Config.LastRoom = cboResource_.text();
+  session_.SessionCategory = cboCategory_.text();
+  session().show<TfrmMain>();
+}
+
+void TfrmMain::NextDate() {
+  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, true);
+  showDate();
+  BuildSchedule();
+}
+
+void TfrmMain::PreviousDate() {
+  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, false);
+  showDate();
+  BuildSchedule();
+}
+
+void TfrmMain::ToggleView(const std::string& view) {
+  config::TConfig& config = session_.Config;
+  if (view == "E" && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
+    alert(TranslateText("Resources at a glance table not populated."));
+    return;
+  }
+  config.GridState = config.GridState == view ? "N" : view;
+  setViewChecks();
+  BuildSchedule();
+}
+
+}  // namespace pages

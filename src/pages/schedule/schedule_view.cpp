@@ -1,0 +1,136 @@
+// The schedule page's arithmetic.
+#include "pages/schedule/schedule_view.h"
+
+#include <cctype>
+#include <optional>
+
+#include "config/config.h"
+#include "util/calendar.h"
+
+namespace pages {
+
+bool IsMonthView(std::string_view view) { return view == "M" || view == "O"; }
+bool IsWeekView(std::string_view view) { return view == "W" || view == "K" || view == "E"; }
+bool IsResourceView(std::string_view view) { return view == "R" || view == "E" || view == "O"; }
+
+DateRange ViewRange(std::string_view view, util::Date date) {
+  if (view == "W" || view == "E") {
+    util::Date sunday = util::WeekdayOnOrBefore(1, date);
+    return {sunday, sunday.addDays(6)};
+  }
+  if (view == "K") {
+    util::Date monday = util::WeekdayOnOrBefore(1, date).addDays(1);
+    return {monday, monday.addDays(4)};
+  }
+  if (IsMonthView(view)) {
+    return {util::Date::fromYmd(date.year(), date.month(), 1), util::LastDayOfMonth(date.year(), date.month())};
+  }
+  return {date, date};
+}
+
+int SlotOf(util::Time time, int interval) {
+  if (interval <= 0) return 0;
+  return (time.hour() * 60 + time.minute()) / interval;
+}
+
+PlannerLayout PlannerLayoutFor(const config::TConfig& config, std::string_view view) {
+  PlannerLayout layout;
+  web::PlannerRows& rows = layout.rows;
+  const int interval = config.Interval;
+  const bool wraps = config.StartTime > config.EndTime;
+  if (IsMonthView(view)) {
+    rows.type = web::PlannerType::kMonth;
+    return layout;
+  }
+  const bool evenSlots =
+      interval > 0 && 60 % interval == 0 && config.StartTime.minute() % interval == 0;
+  if (evenSlots) {
+    rows.type = web::PlannerType::kDay;
+    rows.unit = interval;
+    rows.displayStart = SlotOf(config.StartTime, interval);
+    rows.displayEnd = SlotOf(config.EndTime, interval) + (wraps ? 60 / interval * 24 : 0) - 1;
+    if (rows.displayEnd < rows.displayStart) rows.displayEnd = rows.displayStart;
+    return layout;
+  }
+  // Slots that do not divide the hour: the rows are listed one by one.
+  rows.type = web::PlannerType::kTimeList;
+  layout.sidebarWidth = 60;
+  const int step = interval > 0 ? interval : 60;
+  const int first = config.StartTime.minutesSinceMidnight();
+  const int last = config.EndTime.minutesSinceMidnight() + (wraps ? 1440 : 0);
+  for (int minutes = first; minutes <= last; minutes += step) {
+    rows.timeList.emplace_back(util::Date(minutes / 1440),
+                               util::Time::fromHms(minutes % 1440 / 60, minutes % 60));
+  }
+  return layout;
+}
+
+ItemSlots ItemSlotsFor(const config::TConfig& config, util::Time start, util::Time end) {
+  const int interval = config.Interval;
+  if (interval <= 0) return {1, 0};
+  const int dayStart = config.StartTime.minutesSinceMidnight();
+  auto slot = [&](util::Time time) {
+    int minutes = time.hour() * 60 + time.minute();
+    if (minutes < dayStart) minutes += 1440;
+    return (minutes - dayStart) / interval;
+  };
+  return {slot(start) + 1, slot(end)};
+}
+
+std::string DayCaption(util::Date date) {
+  return util::DayName(date.weekday()).substr(0, 3) + " - " + std::to_string(date.day());
+}
+
+std::string MonthCaption(util::Date date) {
+  return util::DayName(date.weekday()).substr(0, 3) + " - " + std::to_string(date.month());
+}
+
+std::int32_t FontColorFor(std::int32_t color) {
+  const int red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+  constexpr std::int32_t kWhite = 0xFFFFFF, kBlack = 0;
+  if (red <= 128 && green <= 128) return kWhite;
+  const int sum = red + green + blue;
+  return sum == 637 || sum == 509 ? kWhite : kBlack;
+}
+
+util::Date StepDate(std::string_view view, util::Date date, bool forward) {
+  const int sign = forward ? 1 : -1;
+  if (IsWeekView(view)) return date.addDays(7 * sign);
+  if (IsMonthView(view)) {
+    int year = date.year(), month = date.month() + sign;
+    if (month == 0) month = 12, --year;
+    if (month == 13) month = 1, ++year;
+    const int day = std::min(date.day(), util::daysInMonth(year, month));
+    return util::Date::fromYmd(year, month, day);
+  }
+  return date.addDays(sign);
+}
+
+util::Date DateFromColumnCaption(std::string_view caption, util::Date sessionDate) {
+  // The first integer: a digit or "-" starts it; a lone "-" is no number.
+  std::optional<int> day;
+  for (std::size_t i = 0; i < caption.size() && !day; ++i) {
+    const bool minus = caption[i] == '-';
+    if (!minus && !std::isdigit(static_cast<unsigned char>(caption[i]))) continue;
+    std::size_t j = minus ? i + 1 : i;
+    int value = 0;
+    bool digits = false;
+    while (j < caption.size() && std::isdigit(static_cast<unsigned char>(caption[j]))) {
+      value = value * 10 + (caption[j] - '0');
+      digits = true;
+      ++j;
+    }
+    if (digits) day = minus ? -value : value;
+  }
+  if (!day || *day < 1 || *day > 31) return sessionDate;
+  const int today = sessionDate.day();
+  int year = sessionDate.year(), month = sessionDate.month();
+  if (today > 10 && *day < today - 10) ++month;
+  if (today < 10 && today < *day - 10) --month;
+  if (month == 0) month = 12, --year;
+  if (month == 13) month = 1, ++year;
+  if (*day > util::daysInMonth(year, month)) return sessionDate;
+  return util::Date::fromYmd(year, month, *day);
+}
+
+}  // namespace pages

@@ -1,0 +1,330 @@
+// The schedule page driven in process: its set-up, views, filling, navigation, rights and
+// the booking actions on the grid, against a real session and database.
+#include <gtest/gtest.h>
+
+#include "db/open.h"
+#include "pages/booking/add_booking_page.h"
+#include "pages/booking/recur_page.h"
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "session/session_home.h"
+#include "session/user_session.h"
+#include "util/build_info.h"
+#include "web/testing/page_driver.h"
+
+namespace pages {
+namespace {
+
+using web::testing::EventResult;
+using web::testing::PageDriver;
+
+class SchedulePageTest : public ::testing::Test {
+ protected:
+  SchedulePageTest() : driver_(userSessionFactory(home_.environment())) {
+    db_ = db::open((home_.path() / "Data" / "PL.sqlite").string());
+    db_->execute("INSERT INTO Categories (Category) VALUES ('Rooms')");
+    for (const char* room : {"Room 1", "Room 2"})
+      db_->execute("INSERT INTO Resources (Resource,Category,Active,Capacity) VALUES (?,'Rooms',1,10)", {room});
+    db_->execute("INSERT INTO Security (LoginID,Level) VALUES ('amy','U'),('max','M'),('sue','S')");
+    config().Interval = 30;
+    config().StartTime = util::Time::fromHms(8, 0);
+    config().EndTime = util::Time::fromHms(18, 0);
+    config().ScheduleItemLines = {"%Topic%", "%Notes%"};
+    logIn("amy", "U");
+  }
+
+  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
+  config::TConfig& config() { return user().Config; }
+  TfrmMain& page() { return dynamic_cast<TfrmMain&>(driver_.page()); }
+  web::Planner& planner() { return page().planner(); }
+  void logIn(const std::string& login, const std::string& level) {
+    config().LoginID = login;
+    config().AccessLevel = level;
+  }
+  // A one-time booking on 4 March 2024 (the session's today, a Monday).
+  std::int64_t book(const std::string& resource, const char* from, const char* to, const std::string& login = "amy",
+                    const std::string& topic = "Meeting", const std::string& notes = "", const char* date = "2024-03-04") {
+    const std::string day = date;
+    return db_->queryValue(
+                  "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Notes,"
+                  "Status,Color) VALUES (?,?,?,?,'s',?,?,?,?,'P',0) RETURNING ID",
+                  {*util::Date::parseIso(day), *util::DateTime::parseIso(day + " " + from),
+                   *util::DateTime::parseIso(day + " " + to), *util::Date::parseIso(day), resource, topic, login, notes})
+        .asInteger();
+  }
+  std::string stored(std::int64_t id, const std::string& column) {
+    return db_->queryValue("SELECT " + column + " FROM Bookings WHERE ID=?", {static_cast<long long>(id)}).asText();
+  }
+  bool exists(std::int64_t id) {
+    return db_->queryValue("SELECT COUNT(*) FROM Bookings WHERE ID=?", {static_cast<long long>(id)}).asInteger() == 1;
+  }
+  TfrmMain& open(const std::string& view = "N", const std::string& room = "Room 1") {
+    config().GridState = view;
+    config().LastRoom = room;
+    return driver_.show<TfrmMain>();
+  }
+  int itemOf(std::int64_t id) {
+    for (int index = 0; index < planner().itemCount(); ++index)
+      if (planner().item(index).tag == id) return index;
+    return -1;
+  }
+  EventResult clickMenu(const std::string& item) { return driver_.fire("MainMenu1", "click", {{"item", item}}); }
+  EventResult select(int index, const std::string& control, const std::string& event = "click",
+                     nlohmann::json args = nlohmann::json::object()) {
+    driver_.set("Planner1", index);
+    return driver_.fire(control, event, std::move(args));
+  }
+  EventResult menuOnSelected(int index, const std::string& item) { return select(index, "MainMenu1", "click", {{"item", item}}); }
+
+  session_testing::SessionHome home_;
+  std::unique_ptr<db::Connection> db_;
+  PageDriver driver_;
+};
+
+TEST_F(SchedulePageTest, CreationSetsTitleFilterRowAndPullDowns) {
+  config().BookingAction = "E";
+  open("N", "Room 2");
+  EXPECT_EQ(driver_.page().title(), "Booking Schedule Version: " + util::BuildNumber());
+  EXPECT_EQ(config().BookingAction, "N");
+  EXPECT_EQ(driver_.control<web::Label>("lblResource").caption(), "Resource:");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboCategory").items(), (std::vector<std::string>{"Rooms", "All"}));
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboCategory").text(), "All");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboResource").items(),
+            (std::vector<std::string>{"Room 1", "Room 2", "Find available"}));
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboResource").text(), "Room 2");
+  EXPECT_EQ(driver_.control<web::Edit>("DateEdit1").text(), "3/4/2024");
+  EXPECT_EQ(driver_.control<web::Edit>("DateEdit1").hint(), "Monday, March 4, 2024");
+  EXPECT_EQ(driver_.control<web::ImageButton>("btnAdd").hint(), "Add Booking");
+  EXPECT_FALSE(driver_.control<web::ImageButton>("btnCopy").enabled());
+  EXPECT_FALSE(driver_.control<web::Timer>("RefreshScheduleTimer").enabled());
+  const auto& captions = planner().headerCaptions();
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0].text, "");
+  EXPECT_EQ(captions[1].text, "Mon - 4");
+
+  // An unknown last resource falls back to the first entry.
+  config().LastRoom = "Gone";
+  driver_.show<TfrmMain>();
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboResource").text(), "Room 1");
+}
+
+TEST_F(SchedulePageTest, ViewTogglesAndCheckMarks) {
+  open();
+  auto& menu = driver_.control<web::MenuBar>("MainMenu1");
+  clickMenu("mnuWAAG");
+  EXPECT_EQ(config().GridState, "W");
+  EXPECT_TRUE(menu.findItem("mnuWAAG")->checked());
+  EXPECT_EQ(planner().positions(), 7);
+  EXPECT_EQ(planner().columnCaption(0), "Sun - 3");
+  clickMenu("mnuWAAG");
+  EXPECT_EQ(config().GridState, "N");
+  for (const char* item : {"mnuWAAG", "mnuKAAG", "mnuRAAG", "mnuEAAG", "mnuMAAG", "mnuOAAG"})
+    EXPECT_FALSE(menu.findItem(item)->checked()) << item;
+
+  clickMenu("mnuRAAG");
+  EXPECT_EQ(planner().positions(), 2);
+  EXPECT_EQ(planner().columnCaption(1), "Room 2");
+
+  // With the RAAG limit on and nothing selected, "E" refuses and keeps the view; "R" has no such check.
+  config().LimitRAAG = true;
+  EXPECT_EQ(clickMenu("mnuEAAG").alerts, std::vector<std::string>{"Resources at a glance table not populated."});
+  EXPECT_EQ(config().GridState, "R");
+  db_->execute("INSERT INTO RAAG (Resource) VALUES ('Room 2')");
+  EXPECT_TRUE(clickMenu("mnuEAAG").alerts.empty());
+  EXPECT_EQ(planner().positions(), 7);
+  EXPECT_EQ(planner().groupCaptions(), std::vector<std::string>{"Room 2"});
+  // Only today's column is highlighted.
+  int highlighted = 0;
+  for (const auto& caption : planner().headerCaptions()) highlighted += caption.highlighted ? 1 : 0;
+  EXPECT_EQ(highlighted, 1);
+  EXPECT_TRUE(planner().headerCaptions()[2].highlighted);  // after the side bar's caption: Sun, Mon
+}
+
+TEST_F(SchedulePageTest, FillingPlacesTextsColoursAndUnavailablePeriods) {
+  const auto plain = book("Room 1", "09:00", "09:30", "amy", "Budget 50% or {60%}", "line one\nline two");
+  const auto longer = book("Room 1", "10:00", "11:00", "amy", "%Topic%", "a\nb");
+  // The editor's "no colour": drawn with the default booking colour, never as a literal.
+  db_->execute("UPDATE Bookings SET Color=536870911 WHERE ID=?", {static_cast<long long>(plain)});
+  db_->execute("INSERT INTO ResourcesUnavailable (Resource,DateFrom,DateTo,TimeFrom,TimeTo) VALUES "
+               "('Room 1','2024-03-04','2024-03-04','12:00','13:00')");
+  config().DefaultBookingColor = 0xFF0000;  // blue
+  config().UnavailableColor = 0x808080;
+  open();
+  ASSERT_EQ(planner().itemCount(), 3);
+  const web::PlannerItem& first = planner().item(itemOf(plain));
+  EXPECT_EQ(first.caption, "Budget 50% or {60%}");
+  // One row: the body's line breaks become blanks.
+  EXPECT_EQ(first.text, std::vector<std::string>{"line one line two"});
+  EXPECT_EQ(first.color, 0xFF0000);
+  EXPECT_EQ(first.fontColor, 0xFFFFFF);
+  const web::PlannerItem& second = planner().item(itemOf(longer));
+  EXPECT_EQ(second.caption, "%Topic%");
+  EXPECT_EQ(second.text, (std::vector<std::string>{"a", "b"}));
+  const web::PlannerItem& unavailable = planner().item(itemOf(-1));
+  EXPECT_EQ(unavailable.caption, "Unavailable");
+  EXPECT_EQ(unavailable.color, 0x808080);
+}
+
+TEST_F(SchedulePageTest, WeekColumnsNavigationAndRefresh) {
+  const auto thursday = book("Room 1", "09:00", "10:00", "amy", "Thu", "", "2024-03-07");
+  open("W");
+  ASSERT_GE(itemOf(thursday), 0);
+  EXPECT_EQ(planner().item(itemOf(thursday)).column, 4);
+
+  driver_.fire("btnNextDate");
+  EXPECT_EQ(user().SessionDate, util::Date::fromYmd(2024, 3, 11));
+  EXPECT_EQ(driver_.control<web::Edit>("DateEdit1").text(), "3/11/2024");
+  EXPECT_EQ(itemOf(thursday), -1);
+
+  // A bad date is refused and changes nothing.
+  driver_.set("DateEdit1", "2/31/2024");
+  auto refused = driver_.fire("btnRefresh");
+  EXPECT_EQ(refused.alerts, std::vector<std::string>{"'2/31/2024' is not a valid date"});
+  EXPECT_EQ(user().SessionDate, util::Date::fromYmd(2024, 3, 11));
+
+  driver_.set("DateEdit1", "2/29/2024");
+  driver_.set("cboResource", 1);
+  EXPECT_TRUE(driver_.fire("btnRefresh").pageSent);
+  EXPECT_EQ(user().SessionDate, util::Date::fromYmd(2024, 2, 29));
+  EXPECT_EQ(config().LastRoom, "Room 2");
+}
+
+TEST_F(SchedulePageTest, RightsAreCheckedOnTheServer) {
+  open();
+  EXPECT_EQ(clickMenu("mnuDataManager").alerts, std::vector<std::string>{"You lack security rights to manage data."});
+  EXPECT_EQ(clickMenu("mnuManageTopics").alerts, std::vector<std::string>{"You lack security rights to manage data."});
+  EXPECT_EQ(clickMenu("mnuOptions").alerts, std::vector<std::string>{"You lack security rights to view this."});
+
+  const auto about = clickMenu("mnuAbout");
+  EXPECT_EQ(about.alerts, std::vector<std::string>{"Quorval Web\n\nBuild " + util::BuildNumber()});
+  EXPECT_EQ(clickMenu("mnuHelpIndex").openedUrls, std::vector<std::string>{"/Files/index.html"});
+  EXPECT_EQ(driver_.fire("IWImageFile1").openedUrls, std::vector<std::string>{"/Files/schedule.html"});
+
+  logIn("sue", "S");
+  EXPECT_EQ(clickMenu("mnuOptions").alerts, std::vector<std::string>{"You lack security rights to view this."});
+  EXPECT_EQ(clickMenu("mnuManageTopics").alerts, std::vector<std::string>{"You lack security rights to manage data."});
+  config().SuperuserDataAccess = true;
+  EXPECT_EQ(clickMenu("mnuOptions").alerts, std::vector<std::string>{"You lack security rights to view this."});
+  EXPECT_TRUE(clickMenu("mnuManageTopics").pageSent);
+  EXPECT_EQ(dynamic_cast<TfrmMain*>(&driver_.page()), nullptr);
+
+  open();
+  EXPECT_EQ(clickMenu("mnuExit").closingText, "Goodbye!");
+}
+
+TEST_F(SchedulePageTest, ActionsNeedASelectionAndTheLevelRules) {
+  const auto mine = book("Room 1", "09:00", "10:00");
+  open();
+  for (const char* item : {"mnuEditBooking", "mnuViewBooking", "mnuCopyBooking", "mnuDeleteBooking"})
+    EXPECT_EQ(clickMenu(item).alerts, std::vector<std::string>{"An item must be selected first."}) << item;
+
+  config().AllowUserEdits = false;
+  config().AllowUserDeletes = false;
+  EXPECT_EQ(menuOnSelected(itemOf(mine), "mnuEditBooking").alerts,
+            std::vector<std::string>{"You do not have permission to edit bookings."});
+  EXPECT_EQ(menuOnSelected(itemOf(mine), "mnuDeleteBooking").alerts,
+            std::vector<std::string>{"You do not have permission to delete bookings."});
+  // The grid's delete is refused the same way and the item stays.
+  auto refused = driver_.fire("Planner1", "itemdelete", {{"item", itemOf(mine)}});
+  EXPECT_EQ(refused.alerts, std::vector<std::string>{"You do not have permission to delete bookings."});
+  EXPECT_TRUE(planner().itemShown(itemOf(mine)));
+  EXPECT_TRUE(exists(mine));
+
+  // A move applies the owner rule only: a "U" user may still drag his own booking.
+  auto moved = driver_.fire("Planner1", "itemmove", {{"item", itemOf(mine)}, {"column", 0}, {"begin", 6}, {"end", 8}});
+  EXPECT_TRUE(moved.alerts.empty()) << moved.alerts.front();
+  EXPECT_EQ(stored(mine, "StartTime").substr(11, 5), "11:00");
+  EXPECT_EQ(stored(mine, "EndTime").substr(11, 5), "12:00");
+}
+
+TEST_F(SchedulePageTest, OwnerRulesForOtherUsersBookings) {
+  const auto amys = book("Room 1", "09:00", "10:00", "amy");
+  logIn("max", "M");
+  open();
+  auto move = driver_.fire("Planner1", "itemmove", {{"item", itemOf(amys)}, {"column", 0}, {"begin", 6}, {"end", 8}});
+  EXPECT_EQ(move.alerts, std::vector<std::string>{"Only the booker of a resource may edit that booking."});
+  EXPECT_EQ(planner().cellsOfItem(itemOf(amys)), (web::PlannerCells{0, 2, 4}));
+  auto remove = driver_.fire("Planner1", "itemdelete", {{"item", itemOf(amys)}});
+  EXPECT_EQ(remove.alerts, std::vector<std::string>{"Only the resource booker may delete that booking."});
+  EXPECT_TRUE(exists(amys));
+
+  logIn("sue", "S");
+  config().AllowSuperuserEdits = true;
+  EXPECT_TRUE(driver_.fire("Planner1", "itemdelete", {{"item", itemOf(amys)}}).alerts.empty());
+  EXPECT_FALSE(exists(amys));
+}
+
+TEST_F(SchedulePageTest, RefusedMoveGoesBackAndResourceViewsChangeTheResource) {
+  const auto first = book("Room 1", "09:00", "10:00");
+  const auto other = book("Room 2", "09:00", "10:00");
+  open("R");
+  const int index = itemOf(first);
+  ASSERT_EQ(planner().item(index).column, 0);
+  // Onto Room 2 at the same time: the conflict is shown and the item returns.
+  auto refused = driver_.fire("Planner1", "itemmove", {{"item", index}, {"column", 1}, {"begin", 2}, {"end", 4}});
+  ASSERT_EQ(refused.alerts.size(), 1u);
+  EXPECT_NE(refused.alerts[0].find("conflict"), std::string::npos) << refused.alerts[0];
+  EXPECT_EQ(planner().cellsOfItem(index), (web::PlannerCells{0, 2, 4}));
+  EXPECT_EQ(stored(first, "Resource"), "Room 1");
+  // Later on Room 2 is free.
+  auto moved = driver_.fire("Planner1", "itemmove", {{"item", index}, {"column", 1}, {"begin", 4}, {"end", 6}});
+  EXPECT_TRUE(moved.alerts.empty());
+  EXPECT_EQ(stored(first, "Resource"), "Room 2");
+  EXPECT_TRUE(exists(other));
+}
+
+TEST_F(SchedulePageTest, AddFlowRefusals) {
+  db_->execute("UPDATE Resources SET Security='A' WHERE Resource='Room 2'");
+  open("N", "Room 2");
+  EXPECT_EQ(driver_.fire("btnAdd").alerts, std::vector<std::string>{"You do not have permission to book the resource:Room 2."});
+  driver_.set("cboResource", 2);  // "Find available"
+  config().LastRoom = "Find available";
+  open("N", "Find available");
+  auto nothing = driver_.fire("btnAdd");
+  EXPECT_TRUE(nothing.alerts.empty());
+  EXPECT_EQ(config().BookingAction, "N");
+
+  config().AllowBookingXMonthsInAdvance = 3;
+  user().SessionDate = util::Date::fromYmd(2024, 6, 5);
+  open("N", "Room 1");
+  EXPECT_EQ(driver_.fire("btnAdd").alerts, std::vector<std::string>{"You cannot book that far in advance."});
+  user().SessionDate = util::Date::fromYmd(2024, 6, 4);
+  open("N", "Room 1");
+  EXPECT_NE(driver_.fire("btnAdd").alerts, std::vector<std::string>{"You cannot book that far in advance."});
+  EXPECT_EQ(config().BookingAction, "A");
+}
+
+TEST_F(SchedulePageTest, ActionsHandOverToTheEditorAndTheRecurringChoice) {
+  // Book for Whole Day: the editor with the scheduler day's first and last time.
+  open("N", "Room 2");
+  EXPECT_TRUE(clickMenu("mnuWholeDay").pageSent);
+  ASSERT_NE(dynamic_cast<TfrmAddBooking*>(&driver_.page()), nullptr);
+  EXPECT_EQ(config().BookingAction, "A");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboFrom").text(), "8:00 AM");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboTo").text(), "6:00 PM");
+
+  // Edit in the week view on Thursday's item: the editor opens on that Thursday.
+  const auto thursday = book("Room 1", "09:00", "10:00", "amy", "Thu", "", "2024-03-07");
+  open("W", "Room 1");
+  menuOnSelected(itemOf(thursday), "mnuEditBooking");
+  ASSERT_NE(dynamic_cast<TfrmAddBooking*>(&driver_.page()), nullptr);
+  EXPECT_EQ(user().SessionDate, util::Date::fromYmd(2024, 3, 7));
+  EXPECT_EQ(user().Schedule->EditID, thursday);
+
+  // Dragging a recurring booking asks first, worded for an edit; the item goes back.
+  const auto weekly = db_->queryValue(
+      "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Status,Color) "
+      "VALUES ('2024-03-04','2024-03-04 14:00:00','2024-03-04 15:00:00','2024-12-31','w1','Room 1','Weekly','amy',"
+      "'P',0) RETURNING ID").asInteger();
+  user().SessionDate = util::Date::fromYmd(2024, 3, 4);
+  open("N", "Room 1");
+  ASSERT_GE(itemOf(weekly), 0);
+  auto drag = driver_.fire("Planner1", "itemmove", {{"item", itemOf(weekly)}, {"column", 0}, {"begin", 16}, {"end", 18}});
+  EXPECT_TRUE(drag.pageSent);
+  ASSERT_NE(dynamic_cast<TfrmRecur*>(&driver_.page()), nullptr);
+  EXPECT_EQ(driver_.page().title(), "Edit Recurring Event");
+  EXPECT_EQ(stored(weekly, "StartTime").substr(11, 5), "14:00");
+}
+
+}  // namespace
+}  // namespace pages
