@@ -26,7 +26,7 @@ class UserSessionState;
 struct EditorStart {
   std::string resource;
   util::Date date;
-  std::optional<util::Time> from, to;
+  std::optional<util::Time> from = std::nullopt, to = std::nullopt;
 };
 
 class TfrmAddBooking final : public web::Page {
