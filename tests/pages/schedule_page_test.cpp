@@ -208,6 +208,11 @@ TEST_F(SchedulePageTest, RightsAreCheckedOnTheServer) {
   EXPECT_TRUE(clickMenu("mnuManageTopics").pageSent);
   EXPECT_EQ(dynamic_cast<TfrmMain*>(&driver_.page()), nullptr);
 
+  logIn("Administrator", "A");
+  open();
+  EXPECT_TRUE(clickMenu("mnuOptions").pageSent);
+  EXPECT_EQ(driver_.page().title(), "Quorval Configuration");
+
   open();
   EXPECT_EQ(clickMenu("mnuExit").closingText, "Goodbye!");
 }

@@ -125,6 +125,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
   // synchronous=FULL: every commit is on the disk before it returns, so a committed row
   // survives a killed process and a power loss alike (NORMAL would survive only the former).
   connection->exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=ON");
+  // Each connection's scratch rows (a TEMP table, rewritten by every schedule build) live
+  // in memory: they never need to outlive the connection, and a file for them costs a
+  // write and a read of every page through the kernel.
+  connection->exec("PRAGMA temp_store=MEMORY");
   // WAL (readers never wait for the writer) is set on a new, empty database here; a
   // database that already holds tables is switched only by useWriteAheadLog(), once its
   // owner has recognised it, so a file that is not ours is not changed at all.

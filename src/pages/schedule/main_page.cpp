@@ -8,6 +8,7 @@
 #include "pages/admin/status_page.h"
 #include "pages/admin/topics_page.h"
 #include "pages/admin/users_page.h"
+#include "pages/config/config_page.h"
 #include "pages/schedule/change_password_page.h"
 #include "pages/schedule/login_page.h"
 #include "pages/user_session_state.h"
@@ -197,7 +198,7 @@ void TfrmMain::optionsClick() {
     alert(*refusal);
     return;
   }
-  openLaterPage("configuration");
+  session().show<TfrmConfig>();
 }
 
 void TfrmMain::reportsClick() { openLaterPage("reports"); }
