@@ -2,6 +2,7 @@
 // the navigator's moves, edits, posts, cancels and deletes, and who may do what.
 #include <gtest/gtest.h>
 
+#include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/user_session_state.h"
@@ -270,6 +271,12 @@ TEST_F(DataManagerTest, ToolbarButtons) {
   EXPECT_NE(dynamic_cast<TfrmReports*>(&driver_.page()), nullptr);
   driver_.show<TfrmTables>();
   EXPECT_EQ(driver_.fire("btnClose").closingText, "Goodbye!");
+}
+
+TEST_F(DataManagerTest, AnAdministratorGetsTheConfigurationPage) {
+  driver_.show<TfrmTables>();
+  driver_.fire("btnOptions");
+  EXPECT_NE(dynamic_cast<TfrmConfig*>(&driver_.page()), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "../reports/pdf_text.h"
 #include "db/open.h"
+#include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
@@ -191,6 +192,12 @@ TEST_F(ReportsPageTest, ToolbarButtonsCheckTheUsersLevel) {
   ASSERT_TRUE(showing<TfrmReports>());
   driver_.fire("btnSchedule");
   EXPECT_TRUE(showing<TfrmMain>());
+}
+
+TEST_F(ReportsPageTest, AnAdministratorGetsTheConfigurationPage) {
+  driver_.show<TfrmReports>();
+  driver_.fire("btnOptions");
+  EXPECT_TRUE(showing<TfrmConfig>());
 }
 
 TEST_F(ReportsPageTest, LogoutEndsTheSession) {

@@ -2,6 +2,7 @@
 #include "pages/data_manager/data_manager_page.h"
 
 #include "pages/reports/reports_page.h"
+#include "pages/config/config_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
@@ -251,7 +252,7 @@ void TfrmTables::btnOptionsClick() {
     alert(*refusal);
     return;
   }
-  alert(TranslateText("The configuration page is not available yet."));
+  session().show<TfrmConfig>();
 }
 
 void TfrmTables::btnReportsClick() { session().show<TfrmReports>(); }

@@ -4,6 +4,7 @@
 #include "data/lists.h"
 #include "data/resource_list.h"
 #include "pages/data_manager/data_manager_page.h"
+#include "pages/config/config_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "reports/report.h"
@@ -141,7 +142,7 @@ void TfrmReports::btnOptionsClick() {
     alert(*refusal);
     return;
   }
-  alert(TranslateText("The configuration page is not available yet."));
+  session().show<TfrmConfig>();
 }
 
 void TfrmReports::btnDataClick() {
