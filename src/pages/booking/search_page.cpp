@@ -1,0 +1,105 @@
+// The search page: its fields and Find.
+#include "pages/booking/search_page.h"
+
+#include "config/config.h"
+#include "engine/expansion_drivers.h"
+#include "engine/search_results.h"
+#include "pages/booking/booking_form.h"
+#include "pages/schedule/main_page.h"
+#include "pages/user_session_state.h"
+#include "session/user_session.h"
+#include "util/text.h"
+#include "util/translate.h"
+#include "web/session.h"
+
+namespace pages {
+
+using util::TranslateText;
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries,
+                       std::string selectedResource, std::string dateText)
+    : web::Page(state), session_(state.user()) {
+  const config::TConfig& config = session_.Config;
+  const std::string title = TranslateText("Find Existing Booking");
+  setTitle(title);
+  setHint(title);
+  rgnSearch_.setCaption(title);
+  lblRoom_.setCaption(config.ResourceTerm.empty() ? TranslateText("Resource:") : config.ResourceTerm + ":")
+      .setFor(cboRoom_);
+  lblDates_.setCaption(TranslateText("Dates"));
+  lblFrom_.setCaption(TranslateText("From:")).setFor(dteFrom_);
+  lblTo_.setCaption(TranslateText("To:")).setFor(dteTo_);
+  lblTopic_.setCaption((config.TopicTerm.empty() ? TranslateText("Topic") : config.TopicTerm) + ":").setFor(edtTopic_);
+  lblNotes_.setCaption((config.NotesTerm.empty() ? TranslateText("Notes") : config.NotesTerm) + ":").setFor(edtNotes_);
+  lblContact_.setCaption(TranslateText("Contact:")).setFor(edtContact_);
+  lblAttendees_.setCaption(TranslateText("Attendees:")).setFor(edtAttendees_);
+  chkCaseSensitive_.setCaption(TranslateText("Case sensitive"));
+  btnFind_.setCaption(TranslateText("Find")).setHint(TranslateText("Search for available people within time period"));
+  btnFind_.setDefault(true).onClick([this] { btnFindClick(); });
+  // Kept for its place on the page; stepping through matches is the schedule page's.
+  btnFindNext_.setCaption(TranslateText("Next")).setVisible(false);
+  bitbtnCancel_.setCaption(TranslateText("Cancel")).setHint(TranslateText("Cancel the booking"));
+  bitbtnCancel_.setCancel(true).onClick([this] { bitbtnCancelClick(); });
+  bnHelp_.setCaption(TranslateText("Help")).onClick([this] { bnHelpClick(); });
+
+  if (!resourceEntries.empty() && resourceEntries.back() == TranslateText("Find available")) resourceEntries.pop_back();
+  resourceEntries.push_back(TranslateText("Any Resource"));
+  cboRoom_.setItems(std::move(resourceEntries));
+  cboRoom_.setText(selectedResource);
+  const std::string dateFormat = booking::PickerDateFormat(config.locale);
+  dteFrom_.setDateFormat(dateFormat).setText(dateText);
+  dteTo_.setDateFormat(dateFormat);
+  if (const auto from = booking::ReadDate(dateText, config.locale)) {
+    dteTo_.setText(util::formatDate(from->addDays(30), config.locale));
+  }
+}
+
+void TfrmSearch::btnFindClick() {
+  const config::TConfig& config = session_.Config;
+  engine::TSchedule& engine = *session_.Schedule;
+  const auto from = booking::ReadDate(dteFrom_.text(), config.locale);
+  if (!from) {
+    alert(booking::InvalidDateMessage(dteFrom_.text()));
+    return;
+  }
+  const auto to = booking::ReadDate(dteTo_.text(), config.locale);
+  if (!to) {
+    alert(booking::InvalidDateMessage(dteTo_.text()));
+    return;
+  }
+  engine.SeriesStart = *from;
+  engine.SeriesEnd = *to;
+  engine.BookStart = util::DateTime(util::Date(), config.StartTime);
+  engine.BookEnd = util::DateTime(util::Date(), config.EndTime);
+  engine.Category = session_.SessionCategory;
+  engine::ExpansionRequest request;
+  request.search = true;
+  request.resource = trimmed(cboRoom_.text());
+  request.first = *from;
+  request.last = *to;
+  // Letters are compared without regard to case whether or not the box is ticked.
+  request.topic = edtTopic_.text();
+  request.notes = edtNotes_.text();
+  request.contact = edtContact_.text();
+  request.attendee = edtAttendees_.text();
+  engine::RunExpansion(engine, request);
+  engine::OpenSearchResults(engine, session_.qrySearch);
+  session_.SearchForward = true;
+  session().show<TfrmMain>().FindNext();
+}
+
+void TfrmSearch::bitbtnCancelClick() { session().show<TfrmMain>(); }
+
+void TfrmSearch::bnHelpClick() { openWindow("/Files/find.html"); }
+
+}  // namespace pages
