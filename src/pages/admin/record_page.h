@@ -83,6 +83,7 @@ class RecordPage : public web::Page {
   // A captioned masked box that is never filled from the database and is written through
   // secretValue (logins' passwords).
   web::Edit& addSecretField(std::string caption, std::string name, std::string_view column, int maxLength);
+  // The detail field of `column`; throws std::out_of_range when there is none.
   DetailField& field(std::string_view column);
   // A line of help below the fields.
   web::Label& addNote(std::string text);
@@ -113,7 +114,6 @@ class RecordPage : public web::Page {
   session::TIWUserSession& user() { return user_; }
   web::ComboBox& keyPullDown() { return *cboKey_; }
   web::Edit& keyBox() { return *edtKey_; }
-  web::Region& fields() { return rgnFields_; }
 
  private:
   void keyChosen();
