@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "pdf_text.h"
 #include "reports/dataset.h"
 #include "reports/functions.h"
@@ -111,6 +113,24 @@ TEST_F(ReportPdfTest, ThePageHidesObjectsAndRegroups) {
     ++groups;
   }
   EXPECT_EQ(groups, 4u);
+}
+
+TEST_F(ReportPdfTest, SessionsDrawReportsAtTheSameTime) {
+  // Each request thread draws with fonts of its own; two at once give two whole reports.
+  const Dataset rows = bookings(40);
+  std::vector<std::thread> threads;
+  int pages[2] = {0, 0};
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      Report report(parseTemplate(kTemplate, "Bookings.qrt"));
+      pages[t] = report.exportPdf(rows, sub_, functions_, dir_ / ("thread" + std::to_string(t) + ".pdf"));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(pages[t], 3);
+    EXPECT_NE(pdfText(dir_ / ("thread" + std::to_string(t) + ".pdf")).find("Total $1,000.00"), std::string::npos);
+  }
 }
 
 TEST_F(ReportPdfTest, VariablesReadAsTextOrWholeNumbers) {
