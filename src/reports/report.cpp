@@ -8,6 +8,7 @@
 #include "reports/functions.h"
 #include "reports/pdf_canvas.h"
 #include "reports/template_error.h"
+#include "reports/template_line.h"
 #include "reports/template_parser.h"
 #include "util/ascii.h"
 

@@ -1,139 +1,14 @@
 // The template reader: one statement per line, words and options split by a small scanner.
 #include "reports/template_parser.h"
 
-#include <charconv>
 #include <set>
 
 #include "reports/template_error.h"
+#include "reports/template_line.h"
 #include "util/ascii.h"
 #include "util/files.h"
 
 namespace reports {
-namespace {
-
-struct Token {
-  enum class Kind { kWord, kString, kExpression };
-  Kind kind = Kind::kWord;
-  std::string key;    // for key=value options; empty otherwise
-  std::string value;  // the word, the string without its quotes, or the expression without brackets
-};
-
-class LineReader {
- public:
-  LineReader(std::string source, int line) : source_(std::move(source)), line_(line) {}
-
-  [[noreturn]] void fail(const std::string& what) const { throw TemplateError(source_, line_, what); }
-  const std::string& source() const { return source_; }
-  int line() const { return line_; }
-
-  std::vector<Token> split(std::string_view text) const {
-    std::vector<Token> tokens;
-    std::size_t pos = 0;
-    while (true) {
-      while (pos < text.size() && util::isBlankChar(text[pos])) ++pos;
-      if (pos >= text.size()) return tokens;
-      Token token;
-      // A key=value option: the key is a run of letters before "=".
-      std::size_t keyEnd = pos;
-      while (keyEnd < text.size() && util::isAsciiLetter(text[keyEnd])) ++keyEnd;
-      if (keyEnd > pos && keyEnd < text.size() && text[keyEnd] == '=') {
-        token.key = util::toLowerAscii(text.substr(pos, keyEnd - pos));
-        pos = keyEnd + 1;
-        if (pos >= text.size() || util::isBlankChar(text[pos])) fail("the option " + token.key + "= has no value");
-      }
-      if (text[pos] == '"') {
-        token.kind = Token::Kind::kString;
-        token.value = quoted(text, pos);
-      } else if (text[pos] == '[') {
-        token.kind = Token::Kind::kExpression;
-        const std::size_t end = closingBracket(text, pos);
-        token.value = std::string(text.substr(pos + 1, end - pos - 1));
-        pos = end + 1;
-      } else {
-        const std::size_t start = pos;
-        while (pos < text.size() && !util::isBlankChar(text[pos])) ++pos;
-        token.value = std::string(text.substr(start, pos - start));
-      }
-      tokens.push_back(std::move(token));
-    }
-  }
-
-  // The "]" that closes the "[" at `open`, passing over quoted texts inside.
-  std::size_t closingBracket(std::string_view text, std::size_t open) const {
-    char quote = 0;
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-      const char c = text[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      } else if (c == ']') {
-        return i;
-      }
-    }
-    fail("an expression without its closing ']'");
-  }
-
- private:
-  std::string quoted(std::string_view text, std::size_t& pos) const {
-    std::string value;
-    ++pos;
-    while (true) {
-      if (pos >= text.size()) fail("a text without its closing '\"'");
-      if (text[pos] == '"') {
-        if (pos + 1 < text.size() && text[pos + 1] == '"') {
-          value += '"';
-          pos += 2;
-          continue;
-        }
-        ++pos;
-        return value;
-      }
-      value += text[pos++];
-    }
-  }
-
-  std::string source_;
-  int line_;
-};
-
-double number(const LineReader& reader, const std::string& text, const std::string& what) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-    reader.fail(what + " must be a number of 0 or more, not '" + text + "'");
-  }
-  return value;
-}
-
-}  // namespace
-
-std::optional<Rgb> colourFromName(std::string_view name) {
-  struct Named {
-    std::string_view name;
-    unsigned rgb;
-  };
-  static constexpr Named kNames[] = {
-      {"black", 0x000000},  {"white", 0xFFFFFF},    {"gray", 0x808080},      {"grey", 0x808080},
-      {"silver", 0xC0C0C0}, {"lightgray", 0xD3D3D3}, {"lightgrey", 0xD3D3D3}, {"red", 0xFF0000},
-      {"green", 0x008000},  {"blue", 0x0000FF},     {"navy", 0x000080},      {"maroon", 0x800000},
-      {"yellow", 0xFFFF00}, {"orange", 0xFFA500},   {"purple", 0x800080},    {"teal", 0x008080},
-  };
-  for (const Named& named : kNames) {
-    if (util::equalsNoCase(named.name, name)) {
-      return Rgb{((named.rgb >> 16) & 0xFF) / 255.0, ((named.rgb >> 8) & 0xFF) / 255.0, (named.rgb & 0xFF) / 255.0};
-    }
-  }
-  if (name.size() == 7 && name[0] == '#') {
-    unsigned rgb = 0;
-    const auto [end, error] = std::from_chars(name.data() + 1, name.data() + 7, rgb, 16);
-    if (error == std::errc() && end == name.data() + 7) {
-      return Rgb{((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
-    }
-  }
-  return std::nullopt;
-}
-
 namespace {
 
 class TemplateParser {
@@ -239,10 +114,10 @@ class TemplateParser {
 
   void margins(const LineReader& reader, const std::vector<Token>& tokens) {
     if (tokens.size() != 4) reader.fail("write margins LEFT TOP RIGHT BOTTOM in millimetres");
-    result_.page.left = number(reader, tokens[0].value, "the left margin");
-    result_.page.top = number(reader, tokens[1].value, "the top margin");
-    result_.page.right = number(reader, tokens[2].value, "the right margin");
-    result_.page.bottom = number(reader, tokens[3].value, "the bottom margin");
+    result_.page.left = templateNumber(reader, tokens[0].value, "the left margin");
+    result_.page.top = templateNumber(reader, tokens[1].value, "the top margin");
+    result_.page.right = templateNumber(reader, tokens[2].value, "the right margin");
+    result_.page.bottom = templateNumber(reader, tokens[3].value, "the bottom margin");
     if (result_.page.left + result_.page.right >= result_.page.width ||
         result_.page.top + result_.page.bottom >= result_.page.height) {
       reader.fail("the margins leave no room on the page");
@@ -268,7 +143,7 @@ class TemplateParser {
   }
 
   double positiveSize(const LineReader& reader, const std::string& text) {
-    const double size = number(reader, text, "the font size");
+    const double size = templateNumber(reader, text, "the font size");
     if (size <= 0) reader.fail("the font size must be more than 0");
     return size;
   }
@@ -314,7 +189,7 @@ class TemplateParser {
         band.name = token.value;
         claimName(reader, band.name);
       } else if (token.key == "height") {
-        band.height = number(reader, token.value, "the band height");
+        band.height = templateNumber(reader, token.value, "the band height");
         haveHeight = true;
       } else if (token.key == "by" && band.kind == BandKind::kGroupHeader) {
         band.groupBy = expression(reader, token);
@@ -371,7 +246,7 @@ class TemplateParser {
         reader.fail(kind == "line" ? "a line needs X1 Y1 X2 Y2 in millimetres"
                                    : "a " + kind + " needs X Y WIDTH HEIGHT in millimetres");
       }
-      geometry[g] = number(reader, tokens[i].value, "a position or size");
+      geometry[g] = templateNumber(reader, tokens[i].value, "a position or size");
     }
     object.x = geometry[0];
     object.y = geometry[1];
@@ -413,11 +288,11 @@ class TemplateParser {
     } else if (token.key == "fill" && !line) {
       object.fill = colour(reader, token);
     } else if (token.key == "frame" && !line) {
-      object.frame = number(reader, token.value, "the frame width");
+      object.frame = templateNumber(reader, token.value, "the frame width");
     } else if (token.key.empty() && word == "frame" && !line) {
       object.frame = 0.2;
     } else if (token.key == "width" && line) {
-      object.lineWidth = number(reader, token.value, "the line width");
+      object.lineWidth = templateNumber(reader, token.value, "the line width");
     } else if (text && token.key == "font") {
       object.font.family = token.value;
     } else if (text && token.key == "size") {
@@ -432,7 +307,7 @@ class TemplateParser {
       object.stretch = true;
       object.wrap = true;
     } else if (text && token.key == "padding") {
-      object.padding = number(reader, token.value, "the padding");
+      object.padding = templateNumber(reader, token.value, "the padding");
     } else if (text && token.key == "align") {
       if (word == "left") {
         object.align = Align::kLeft;
@@ -529,45 +404,6 @@ class TemplateParser {
 };
 
 }  // namespace
-
-const Band* ReportTemplate::band(BandKind kind) const {
-  for (const Band& b : bands) {
-    if (b.kind == kind) return &b;
-  }
-  return nullptr;
-}
-
-std::vector<const Band*> ReportTemplate::groupHeaders() const {
-  std::vector<const Band*> headers;
-  for (const Band& b : bands) {
-    if (b.kind == BandKind::kGroupHeader) headers.push_back(&b);
-  }
-  return headers;
-}
-
-std::vector<const Band*> ReportTemplate::groupFooters() const {
-  std::vector<const Band*> footers(groupHeaders().size(), nullptr);
-  for (const Band& b : bands) {
-    if (b.kind == BandKind::kGroupFooter && b.group >= 0) footers[static_cast<std::size_t>(b.group)] = &b;
-  }
-  return footers;
-}
-
-Band* ReportTemplate::findBand(std::string_view name) {
-  for (Band& b : bands) {
-    if (!b.name.empty() && util::equalsNoCase(b.name, name)) return &b;
-  }
-  return nullptr;
-}
-
-ReportObject* ReportTemplate::findObject(std::string_view name) {
-  for (Band& b : bands) {
-    for (ReportObject& object : b.objects) {
-      if (!object.name.empty() && util::equalsNoCase(object.name, name)) return &object;
-    }
-  }
-  return nullptr;
-}
 
 ReportTemplate parseTemplate(std::string_view text, const std::string& source) {
   return TemplateParser(text, source).parse();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,6 @@ inline constexpr std::string_view kTemplateExtension = ".qrt";
 // Parses a template's text; `source` names it in messages. Throws TemplateError with the
 // line of the first thing that is wrong.
 ReportTemplate parseTemplate(std::string_view text, const std::string& source);
-
-// A colour written as #RRGGBB or by name (black, white, gray, silver, lightgray, red, green,
-// blue, navy, maroon, yellow, orange, purple, teal); nullopt for anything else.
-std::optional<Rgb> colourFromName(std::string_view name);
 
 // Reads and parses a template file (decoded as the other text files are). Throws
 // TemplateError for a file that is missing, unreadable or not a template.
