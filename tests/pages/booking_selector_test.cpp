@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "booking_fixture.h"
+#include "config/home.h"
 #include "pages/booking/selector_page.h"
 #include "web/session_files.h"
 
@@ -14,11 +15,10 @@ namespace {
 class BookingSelectorTest : public BookingPageTest {
  protected:
   void installTemplate() {
-    // The project's own template, found from this file: tests/pages/ lies two folders below.
-    const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    // The project's own template, as a new home gets it.
     std::filesystem::create_directories(home_.path() / "Files");
-    std::filesystem::copy_file(source / "Files" / "Selector.html",
-                               home_.path() / "Files" / "Selector.html");
+    std::filesystem::copy_file(config::filesFolder() / "Selector.html", home_.path() / "Files" / "Selector.html",
+                               std::filesystem::copy_options::overwrite_existing);
   }
   // Opens the selector of `button`; returns the page published for it.
   std::string openSelector(const std::string& button, const std::string& fileName, const std::string& windowName) {

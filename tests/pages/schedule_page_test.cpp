@@ -5,6 +5,8 @@
 #include "db/open.h"
 #include "pages/booking/add_booking_page.h"
 #include "pages/booking/recur_page.h"
+#include "pages/data_manager/data_manager_page.h"
+#include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "session/session_home.h"
@@ -212,6 +214,13 @@ TEST_F(SchedulePageTest, RightsAreCheckedOnTheServer) {
   open();
   EXPECT_TRUE(clickMenu("mnuOptions").pageSent);
   EXPECT_EQ(driver_.page().title(), "Quorval Configuration");
+  open();
+  EXPECT_TRUE(clickMenu("mnuDataManager").pageSent);
+  EXPECT_NE(dynamic_cast<TfrmTables*>(&driver_.page()), nullptr);
+  open("N", "Room 2");
+  EXPECT_TRUE(clickMenu("mnuReports").pageSent);
+  ASSERT_NE(dynamic_cast<TfrmReports*>(&driver_.page()), nullptr);
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboRoom").text(), "Room 2");
 
   open();
   EXPECT_EQ(clickMenu("mnuExit").closingText, "Goodbye!");

@@ -9,10 +9,13 @@
 #include "pages/admin/topics_page.h"
 #include "pages/admin/users_page.h"
 #include "pages/config/config_page.h"
+#include "pages/data_manager/data_manager_page.h"
+#include "pages/reports/reports_page.h"
 #include "pages/schedule/change_password_page.h"
 #include "pages/schedule/login_page.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
+#include "session/open_table.h"
 #include "session/security.h"
 #include "session/user_session.h"
 #include "util/build_info.h"
@@ -189,7 +192,8 @@ void TfrmMain::dataPageClick(const std::string& what) {
   } else if (what == "mnuManageTopics") {
     session().show<TfrmManageTopics>();
   } else {
-    openLaterPage(what);
+    session::OpenAllTables(session_);
+    session().show<TfrmTables>();
   }
 }
 
@@ -201,7 +205,7 @@ void TfrmMain::optionsClick() {
   session().show<TfrmConfig>();
 }
 
-void TfrmMain::reportsClick() { openLaterPage("reports"); }
+void TfrmMain::reportsClick() { session().show<TfrmReports>(cboResource_.text()); }
 
 void TfrmMain::logoutClick() {
   if (session_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
