@@ -261,6 +261,13 @@ TEST_F(DataManagerTest, ASuperuserGetsTheNavigatorAndTabsButNotTheGrid) {
   EXPECT_EQ(control<web::Edit>("edtBookingsID").text(), "2");
 }
 
+TEST_F(DataManagerTest, AUserWithoutDataRightsNeverSeesARow) {
+  logIn("bob", "U");
+  driver_.show<TfrmTables>();
+  EXPECT_EQ(dynamic_cast<TfrmTables*>(&driver_.page()), nullptr);
+  EXPECT_EQ(driver_.load().find("first notes"), std::string::npos);
+}
+
 TEST_F(DataManagerTest, ToolbarButtons) {
   logIn("sue", "S");
   user().Config.SuperuserDataAccess = true;

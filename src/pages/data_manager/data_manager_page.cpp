@@ -85,6 +85,11 @@ TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), session_(sta
 }
 
 void TfrmTables::onCreate() {
+  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
+    alert(*refusal);
+    session().show<TfrmMain>();
+    return;
+  }
   IWTabControl1_.setActive(tabDetail_);
   rgTableList_.setItemIndex(0);
   rgTableListClick();
