@@ -50,9 +50,10 @@ async function fromMenu(page, menu, entry) {
   await page.getByRole('menuitem', { name }).or(page.getByRole('menuitemcheckbox', { name })).click();
 }
 
-async function logOut(page) {
-  await fromMenu(page, 'File', 'Logout');
-  await page.locator('#cboLogin').waitFor();
+// Opens a page from the Tools menu and waits until it holds `control` (shown or not).
+async function openPage(page, entry, control) {
+  await fromMenu(page, 'Tools', entry);
+  await page.locator(control).waitFor({ state: 'attached' });
 }
 
 // On a record page: New, the key typed and left, the fields filled (a select's entry is
@@ -137,13 +138,13 @@ async function waitForBookingText(page, text) {
 }
 
 test('categories, resources, contacts, topics and status values are added on their pages', async () => {
-  await fromMenu(admin, 'Tools', 'Manage Categories');
+  await openPage(admin, 'Manage Categories', '#edtCategory');
   assert.equal(await admin.title(), 'Manage Categories');
   await addRecord(admin, 'edtCategory', 'Rooms', { edtDescription: 'Meeting rooms' });
   assert.deepEqual(await admin.locator('#cboCategory option:not([hidden])').allTextContents(), ['Rooms']);
   await backToSchedule(admin);
 
-  await fromMenu(admin, 'Tools', 'Manage Resources');
+  await openPage(admin, 'Manage Resources', '#edtResource');
   assert.equal(await admin.title(), 'Manage Resources');
   await addRecord(admin, 'edtResource', 'Hall', { edtCap: '40', cboCategory: 'Rooms', cboColor: '255' });
   await startRecord(admin, 'edtResource', 'Annex', { edtCap: 'x' });
@@ -156,7 +157,7 @@ test('categories, resources, contacts, topics and status values are added on the
   assert.equal(await admin.locator('#cboColor').inputValue(), '255');
   await backToSchedule(admin);
 
-  await fromMenu(admin, 'Tools', 'Manage Contacts');
+  await openPage(admin, 'Manage Contacts', '#cboContact');
   await startRecord(admin, 'edtName', 'Ann Lee', { edtEMail: 'ann@example' });
   await admin.locator('#btnSave').click();
   await expectAlert(admin, 'This is not a valid email address.');
@@ -165,17 +166,17 @@ test('categories, resources, contacts, topics and status values are added on the
   assert.deepEqual(await admin.locator('#cboContact option:not([hidden])').allTextContents(), ['Ann Lee']);
   await backToSchedule(admin);
 
-  await fromMenu(admin, 'Tools', 'Manage Topics');
+  await openPage(admin, 'Manage Topics', '#cboTopic');
   await addRecord(admin, 'edtTopic', 'Board', { edtDuration: '45' });
   await backToSchedule(admin);
 
-  await fromMenu(admin, 'Tools', 'Manage Status');
+  await openPage(admin, 'Manage Status', '#cboStatus');
   await addRecord(admin, 'edtStatus', 'X', { edtDescription: 'Cancelled' });
   await backToSchedule(admin);
 });
 
 test('a superuser reaches the record pages only while superuser data access is on', async (t) => {
-  await fromMenu(admin, 'Tools', 'Manage Security');
+  await openPage(admin, 'Manage Security', '#cboLoginID');
   await addRecord(admin, 'edtLoginID', 'sam', { edtPassword: 'Sam pass 1', cboLevel: 'S' });
   assert.equal(await admin.locator('#edtPassword').inputValue(), '');
   await backToSchedule(admin);
@@ -197,7 +198,7 @@ test('a superuser reaches the record pages only while superuser data access is o
   const samAgain = await (await browser.newContext()).newPage();
   await samAgain.goto(server.url);
   await logIn(samAgain, 'sam', 'Sam pass 1');
-  await fromMenu(samAgain, 'Tools', 'Manage Categories');
+  await openPage(samAgain, 'Manage Categories', '#edtCategory');
   assert.equal(await samAgain.title(), 'Manage Categories');
   await samAgain.context().close();
 });
@@ -206,9 +207,13 @@ test('the RAAG selection limits the resources at a glance', async (t) => {
   await scheduleView(admin, 'Resources at a Glance');
   await waitForColumns(admin, ['Annex', 'Hall']);
   // Choosing the view again goes back to the day, for the tests after this one.
-  t.after(() => scheduleView(admin, 'Resources at a Glance'));
+  t.after(async () => {
+    await scheduleView(admin, 'Resources at a Glance');
+    await admin.waitForFunction(() => ![...document.querySelectorAll('#Planner1 .q-ph[data-col]')]
+      .some((c) => c.textContent === 'Hall'));
+  });
 
-  await fromMenu(admin, 'Tools', 'Manage RAAG');
+  await openPage(admin, 'Manage RAAG', '#lboxRAAG');
   await admin.locator('#lboxRAAGAvail').selectOption('Hall');
   await admin.locator('#bbtnRight').click();
   await admin.locator('#lboxRAAG option', { hasText: 'Hall' }).waitFor();
@@ -244,7 +249,7 @@ test('switching approval on adds the Q and P statuses', async (t) => {
   await configTab(admin, 'Security');
   await admin.locator('#chkRequireBookingApproval').check();
   await saveConfiguration(admin);
-  await fromMenu(admin, 'Tools', 'Manage Status');
+  await openPage(admin, 'Manage Status', '#cboStatus');
   assert.deepEqual(await admin.locator('#cboStatus option:not([hidden])').allTextContents(), ['P', 'Q', 'X']);
   await backToSchedule(admin);
 });
