@@ -83,7 +83,7 @@ void TfrmMain::buildToolbar() {
       {"btnMAAG", "Month At A Glance View", "./Files/cal-month.gif", [this] { ToggleView("M"); }},
       {"btnOptions", "Set configuration options", "./Files/config.gif", [this] { optionsClick(); }},
       {"btnData", "Manage data", "./Files/datamgr.gif", [this] { dataPageClick("data manager"); }},
-      {"btnReports", "View reports", "./Files/reports.gif", [this] { reportsClick(); }},
+      {"btnReports", "View reports", "./Files/reports.gif", [this] { session().show<TfrmReports>(); }},
   };
   for (const Tool& tool : tools) {
     auto& button = rgnTools_.add<web::ImageButton>(tool.name, tool.image, TranslateText(tool.hint));
@@ -133,6 +133,7 @@ void TfrmMain::buildMenu() {
   view.add("mnuNextDate", TranslateText("Ne&xt Date"), "Ctrl+N").onClick([this] { NextDate(); });
   view.add("mnuPrevDate", TranslateText("Pre&vious Date"), "Ctrl+P").onClick([this] { PreviousDate(); });
   view.addSeparator();
+  // The menu entry starts the report on the resource shown; the tool button on none.
   view.add("mnuReports", TranslateText("Booking &Reports")).onClick([this] { reportsClick(); });
 
   web::MenuItem& tools = MainMenu1_.add("mnuTools", TranslateText("&Tools"));
