@@ -8,6 +8,7 @@
 #include "pages/admin/status_page.h"
 #include "pages/admin/topics_page.h"
 #include "pages/admin/users_page.h"
+#include "pages/booking/search_page.h"
 #include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
@@ -75,7 +76,7 @@ void TfrmMain::buildToolbar() {
       {"btnAdd", "Add Booking", "./Files/cal-add.gif", [this] { AddBooking(); }},
       {"btnEdit", "Edit Booking", "./Files/cal-edit.gif", [this] { EditBooking(); }},
       {"btnCopy", "Copy Booking", "./Files/cal-copy.gif", [this] { CopyBooking(); }},
-      {"btnFind", "Find Booking", "./Files/cal-find.gif", [this] { openLaterPage("search"); }},
+      {"btnFind", "Find Booking", "./Files/cal-find.gif", [this] { findClick(); }},
       {"btnFindNext", "Find Next Booking", "./Files/cal-find-next.gif", [this] { FindNext(); }},
       {"btnRefresh", "Refresh Schedule", "./Files/cal-refresh.gif", [this] { Refresh(); }},
       {"btnWAAG", "Week At A Glance View", "./Files/cal-week.gif", [this] { ToggleView("W"); }},
@@ -115,9 +116,7 @@ void TfrmMain::buildMenu() {
   bookings.add("mnuCopyBooking", TranslateText("&Copy Booking"), "Ctrl+Shift+C").onClick([this] { CopyBooking(); });
   bookings.add("mnuWholeDay", TranslateText("Book for Whole Da&y")).onClick([this] { BookForWholeDay(); });
   bookings.addSeparator();
-  bookings.add("mnuFind", TranslateText("&Find Existing Booking"), "Ctrl+F").onClick([this] {
-    openLaterPage("search");
-  });
+  bookings.add("mnuFind", TranslateText("&Find Existing Booking"), "Ctrl+F").onClick([this] { findClick(); });
   bookings.add("mnuFindNext", TranslateText("Find &Next Booking"), "F3").onClick([this] { FindNext(); });
   bookings.addSeparator();
   bookings.add("mnuRefresh", TranslateText("Refresh &Schedule"), "Ctrl+R").onClick([this] { Refresh(); });
@@ -163,8 +162,8 @@ void TfrmMain::buildMenu() {
   help.add("mnuAbout", TranslateText("About Quorval Web")).onClick([this] { aboutClick(); });
 }
 
-void TfrmMain::openLaterPage(const std::string& what) {
-  alert(TranslateText("The " + what + " page is not available yet."));
+void TfrmMain::findClick() {
+  session().show<TfrmSearch>(cboResource_.items(), cboResource_.text(), DateEdit1_.text());
 }
 
 void TfrmMain::aboutClick() {

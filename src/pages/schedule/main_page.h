@@ -74,8 +74,6 @@ class TfrmMain final : public web::Page {
   void setDateHint();
   void fillPlanner();
   void showDate();
-  // Opens a page another part of the system builds; until it exists, says so.
-  void openLaterPage(const std::string& what);
 
   void plannerItemCreate(web::PlannerItemEvent& event);
   void plannerItemDelete(web::PlannerItemEvent& event);
@@ -85,6 +83,7 @@ class TfrmMain final : public web::Page {
   // The move the grid reports, as the engine needs it.
   PendingMove pendingMoveFor(const web::PlannerItemEvent& event, bool resize) const;
 
+  void findClick();
   void aboutClick();
   void helpClick(const std::string& page);
   void dataPageClick(const std::string& what);
