@@ -43,7 +43,8 @@ void Planner::renderVisible(Html& html) const {
   for (Entry& entry : items_) entry.changed = false;
   const bool left = sidebar_ != SidebarPosition::kRight;
   const bool right = sidebar_ != SidebarPosition::kLeft;
-  const std::string side = std::to_string(sidebarWidth_) + "px";
+  // The side bar is at least its set width and grows to fit its longest label ("12:30 PM").
+  const std::string side = "minmax(" + std::to_string(sidebarWidth_) + "px,max-content)";
   const std::string tracks = (left ? side + " " : "") + "repeat(" + std::to_string(positions_) + ",minmax(" +
                              std::to_string(minColumnWidth_) + "px,1fr))" + (right ? " " + side : "");
   const std::string style = "--cols:" + std::to_string(positions_) + ";--rows:" + std::to_string(rows_.count()) +
