@@ -49,8 +49,10 @@ class TConfig {
   // stamp is later than LoadedStamp (a missing file counts as changed now).
   void ReadOptions();
   // Writes the settings back to the main settings file (owner-only mode: it holds the
-  // mail password) and the two schedule item templates.
-  void SaveOptions();
+  // mail password) and the two schedule item templates. A file that cannot be written is
+  // logged in the error log and the others are still written; returns the first such
+  // failure, empty when everything was written.
+  std::string SaveOptions();
   // kBuiltInRecurEndDate while DefaultEndDate is on, else EndDate.
   util::Date DefaultRecurEndDate() const;
   // Sets StartTime and EndTime and the values derived from them (DayStartHour,

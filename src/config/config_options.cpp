@@ -232,7 +232,12 @@ void TConfig::readTemplates() {
   }
 }
 
-void TConfig::SaveOptions() {
+std::string TConfig::SaveOptions() {
+  std::string firstFailure;
+  const auto failed = [this, &firstFailure](const std::exception& failure) {
+    AppendErrorLog(failure.what());
+    if (firstFailure.empty()) firstFailure = failure.what();
+  };
   try {
     IniFile ini(MainIniFile);
     ini.writeString(kMailOptions, "HostAddress", Mail.HostAddress);
@@ -294,11 +299,11 @@ void TConfig::SaveOptions() {
     ini.writeBool(kWebOptions, "ContactPulldown", ContactPulldown);
 
     // A template that cannot be written is logged; the settings are still saved.
-    const auto saveLines = [this](std::string_view name, const std::vector<std::string>& lines) {
+    const auto saveLines = [this, &failed](std::string_view name, const std::vector<std::string>& lines) {
       try {
         util::WriteTextFile(joinLines(lines), DataFolder / name);
       } catch (const std::exception& failure) {
-        AppendErrorLog(failure.what());
+        failed(failure);
       }
     };
     saveLines(kScheduleItemScriptFile, ScheduleItemLines);
@@ -310,8 +315,9 @@ void TConfig::SaveOptions() {
     ini.writeDecimal(kDefaults, "LastContactChange", LastContactChange.toDayFraction(), locale);
     ini.updateFile(util::FileAccess::kOwnerOnly);
   } catch (const std::exception& failure) {
-    AppendErrorLog(failure.what());
+    failed(failure);
   }
+  return firstFailure;
 }
 
 }  // namespace config

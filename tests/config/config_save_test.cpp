@@ -237,7 +237,7 @@ TEST(ConfigSave, AFailedSaveIsLoggedAndLosesNothing) {
   // A template that cannot be written is logged and the settings are still saved.
   fs::create_directories(home.dir / "Data" / "ScheduleItemScript.dt" / "in the way");
   config->Interval = 20;
-  config->SaveOptions();
+  EXPECT_NE(config->SaveOptions().find("ScheduleItemScript.dt"), std::string::npos);
   EXPECT_NE(home.errorLog().find("could not write " + (config->DataFolder / "ScheduleItemScript.dt").string()),
             std::string::npos)
       << home.errorLog();
@@ -247,7 +247,7 @@ TEST(ConfigSave, AFailedSaveIsLoggedAndLosesNothing) {
   // A settings file that cannot be replaced is logged; the stored one stays whole.
   fs::remove(config->MainIniFile);
   fs::create_directories(config->MainIniFile / "in the way");
-  config->SaveOptions();
+  EXPECT_NE(config->SaveOptions().find(config->MainIniFile.string()), std::string::npos);
   EXPECT_NE(home.errorLog().find("could not read " + config->MainIniFile.string()), std::string::npos)
       << home.errorLog();
   EXPECT_TRUE(fs::is_directory(config->MainIniFile / "in the way"));

@@ -2,6 +2,7 @@
 // approval statuses, the bulletin, re-reading a changed file, and the series end date.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,16 @@ TEST_F(ConfigPageTest, SavingWritesTheSettingsFileKeepingWhatItDoesNotKnow) {
   EXPECT_EQ(settings().Interval, 15);
   EXPECT_EQ(settings().DayStartHour, 8.0);
   EXPECT_EQ(user().Schedule->DayStart, util::Time::fromHms(8, 0));
+}
+
+TEST_F(ConfigPageTest, ASettingsFileThatCannotBeWrittenIsSaidSoAndThePageStays) {
+  openConfig();
+  std::filesystem::remove(settings().MainIniFile);
+  std::filesystem::create_directories(settings().MainIniFile / "in the way");
+  const Texts alerts = ok();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].rfind("The settings could not be saved: ", 0), 0u) << alerts[0];
+  EXPECT_FALSE(showing<TfrmMain>());
 }
 
 TEST_F(ConfigPageTest, AColourWithoutANameIsStoredAsNoColourWhenLeftAlone) {

@@ -79,7 +79,11 @@ void TfrmConfig::btnOKClick() {
   saveSettings();
   saveDataFiles();
   saveEndDate();
-  session_.Config.SaveOptions();
+  // A settings file that could not be written is said so; the page stays for another try.
+  if (const std::string failure = session_.Config.SaveOptions(); !failure.empty()) {
+    alert(TranslateText("The settings could not be saved:") + " " + failure);
+    return;
+  }
   session().show<TfrmMain>();
 }
 
