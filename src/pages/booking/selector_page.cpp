@@ -15,11 +15,12 @@ const SelectorSpec& SelectorSpecOf(SelectorKind kind) {
   return specs[static_cast<std::size_t>(kind)];
 }
 
-std::string FillSelectorTemplate(std::string_view templateText, std::string_view options, const SelectorSpec& spec) {
+std::string FillSelectorTemplate(std::string_view templateText, std::string_view options,
+                                 const SelectorSpec& selector) {
   const std::array<std::pair<std::string_view, std::string_view>, 3> fields{{
       {"{%ListValues%}", options},
-      {"{%CallerControl%}", spec.callerControl},
-      {"{%Delimiter%}", spec.delimiter},
+      {"{%CallerControl%}", selector.callerControl},
+      {"{%Delimiter%}", selector.delimiter},
   }};
   std::string page;
   page.reserve(templateText.size() + options.size());

@@ -24,8 +24,9 @@ inline constexpr std::string_view kSelectorWindowFeatures =
     "resizable=no";
 
 // `templateText` with every "{%ListValues%}" replaced by `options` (already escaped HTML
-// options), every "{%CallerControl%}" and "{%Delimiter%}" by the spec's values. Replaced
-// text is never searched again.
-std::string FillSelectorTemplate(std::string_view templateText, std::string_view options, const SelectorSpec& spec);
+// options), every "{%CallerControl%}" and "{%Delimiter%}" by the caller control and the
+// delimiter of `selector`. Replaced text is never searched again.
+std::string FillSelectorTemplate(std::string_view templateText, std::string_view options,
+                                 const SelectorSpec& selector);
 
 }  // namespace pages::booking

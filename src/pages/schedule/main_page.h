@@ -80,6 +80,8 @@ class TfrmMain final : public web::Page {
   void plannerItemMove(web::PlannerItemEvent& event);
   void plannerItemSize(web::PlannerItemEvent& event);
   void plannerItemEdit(web::PlannerItemEvent& event);
+  // A move or resize: the owner rule, then the save; a refusal puts the item back.
+  void saveDraggedItem(web::PlannerItemEvent& event, bool resize);
   // The move the grid reports, as the engine needs it.
   PendingMove pendingMoveFor(const web::PlannerItemEvent& event, bool resize) const;
 

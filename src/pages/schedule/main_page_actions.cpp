@@ -22,8 +22,6 @@ using util::TranslateText;
 
 namespace {
 
-constexpr const char* kFindAvailable = "Find available";
-
 // `date` plus `months` calendar months, the day kept where the month has it.
 util::Date addMonths(util::Date date, int months) {
   int total = date.year() * 12 + (date.month() - 1) + months;
@@ -232,31 +230,19 @@ void TfrmMain::plannerItemDelete(web::PlannerItemEvent& event) {
 
 void TfrmMain::plannerItemMove(web::PlannerItemEvent& event) {
   if (event.column == event.oldColumn && event.begin == event.oldBegin && event.end == event.oldEnd) return;
-  if (IsMonthView(session_.Config.GridState)) {
-    event.allow = false;
-    return;
-  }
-  const std::int64_t id = Planner1_.item(event.item).tag;
-  const PendingMove move = pendingMoveFor(event, false);
-  session_.Config.BookingAction = "E";
-  if (!OpenBooking(id, false, move)) {
-    event.allow = false;
-    return;
-  }
-  const std::string message = ApplyPendingMove(session_, move, id, session_.Schedule->EditID);
-  if (!message.empty()) {
-    alert(message);
-    event.allow = false;
-  }
+  saveDraggedItem(event, false);
 }
 
-void TfrmMain::plannerItemSize(web::PlannerItemEvent& event) {
+void TfrmMain::plannerItemSize(web::PlannerItemEvent& event) { saveDraggedItem(event, true); }
+
+void TfrmMain::saveDraggedItem(web::PlannerItemEvent& event, bool resize) {
+  // Month rows are days, not times: items there stay where they are.
   if (IsMonthView(session_.Config.GridState)) {
     event.allow = false;
     return;
   }
   const std::int64_t id = Planner1_.item(event.item).tag;
-  const PendingMove move = pendingMoveFor(event, true);
+  const PendingMove move = pendingMoveFor(event, resize);
   session_.Config.BookingAction = "E";
   if (!OpenBooking(id, false, move)) {
     event.allow = false;

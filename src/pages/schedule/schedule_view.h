@@ -17,6 +17,9 @@ class TConfig;
 
 namespace pages {
 
+// The last entry of the resource pull-down, which stands for no resource in particular.
+inline constexpr const char* kFindAvailable = "Find available";
+
 // One-letter view codes (GridState).
 bool IsMonthView(std::string_view view);    // "M", "O"
 bool IsWeekView(std::string_view view);     // "W", "K", "E": columns are weekdays
