@@ -23,7 +23,6 @@ using util::TranslateText;
 
 namespace {
 
-constexpr std::int32_t kWhite = 0xFFFFFF;
 
 // Caption before the first line break, body after it (every break a blank when the item
 // fills one row).
