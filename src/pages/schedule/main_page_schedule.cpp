@@ -23,7 +23,6 @@ using util::TranslateText;
 
 namespace {
 
-
 // Caption before the first line break, body after it (every break a blank when the item
 // fills one row).
 void splitItemText(const std::string& text, bool oneRow, std::string& caption, std::string& body) {
