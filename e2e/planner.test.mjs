@@ -189,6 +189,8 @@ describe('planner with 15,000 items', () => {
     const counted = await bigPage.locator('#Planner1 .q-pmore').evaluateAll((all) => all.reduce((sum, m) => sum + Number(m.textContent.slice(1)), 0));
     assert.equal(lanes + counted, 15000);
     await more.click();
+    // The list's items come from the server on first opening: wait for them before counting.
+    await bigPage.locator('.q-plist > .q-pi').first().waitFor();
     assert.equal(await bigPage.locator('.q-plist > .q-pi').count(), count);
     await bigPage.keyboard.press('Escape');
     await bigPage.locator('.q-plist').waitFor({ state: 'detached' });
