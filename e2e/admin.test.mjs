@@ -5,6 +5,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { expectAlert } from './support/dialogs.mjs';
+import { fromMenu, openPage } from './support/menus.mjs';
+import { logIn } from './support/session.mjs';
 
 let server;
 let browser;
@@ -22,39 +25,6 @@ after(async () => {
   await browser?.close();
   if (server) await server.stop();
 });
-
-// Waits for the alert, checks its text and closes it with OK.
-async function expectAlert(page, text) {
-  const dialog = page.locator('dialog#alert');
-  await dialog.waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#alert-text').textContent(), text);
-  await dialog.getByRole('button', { name: 'OK' }).click();
-  await dialog.waitFor({ state: 'hidden' });
-}
-
-async function logIn(page, login, password) {
-  await page.locator('#cboLogin').selectOption(login);
-  await page.locator('#edtPassword').fill(password);
-  await page.locator('#btnOK').click();
-  await page.locator('#Planner1').waitFor();
-}
-
-// An entry's name may be followed by its shortcut ("Resources at a Glance Alt+R").
-function entryName(text) {
-  return new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}( |$)`);
-}
-
-async function fromMenu(page, menu, entry) {
-  await page.getByRole('menuitem', { name: menu, exact: true }).click();
-  const name = entryName(entry);
-  await page.getByRole('menuitem', { name }).or(page.getByRole('menuitemcheckbox', { name })).click();
-}
-
-// Opens a page from the Tools menu and waits until it holds `control` (shown or not).
-async function openPage(page, entry, control) {
-  await fromMenu(page, 'Tools', entry);
-  await page.locator(control).waitFor({ state: 'attached' });
-}
 
 // On a record page: New, the key typed and left, the fields filled (a select's entry is
 // chosen).
@@ -92,20 +62,10 @@ async function backToSchedule(page) {
   await page.locator('#Planner1').waitFor();
 }
 
-// Opens the configuration page from the Tools menu. While the schedule page does not offer
-// it yet, closes the message it gives instead, skips the rest of test `t` and answers false.
-async function openConfiguration(t, page) {
+// Opens the configuration page from the Tools menu.
+async function openConfiguration(page) {
   await fromMenu(page, 'Tools', 'Options');
-  const opened = await Promise.race([
-    page.locator('#PageControl1').waitFor().then(() => true),
-    page.locator('dialog#alert').waitFor({ state: 'visible' }).then(() => false),
-  ]);
-  if (!opened) {
-    const text = await page.locator('#alert-text').textContent();
-    await page.locator('dialog#alert').getByRole('button', { name: 'OK' }).click();
-    t.skip(`the schedule page does not open the configuration page: ${text}`);
-  }
-  return opened;
+  await page.locator('#PageControl1').waitFor();
 }
 
 async function configTab(page, caption) {
@@ -173,9 +133,15 @@ test('categories, resources, contacts, topics and status values are added on the
   await openPage(admin, 'Manage Status', '#cboStatus');
   await addRecord(admin, 'edtStatus', 'X', { edtDescription: 'Cancelled' });
   await backToSchedule(admin);
+
+  // What the pages saved is in the database.
+  assert.deepEqual(server.sql('SELECT Resource, Capacity, Category FROM Resources ORDER BY Resource'),
+    [['Annex', '8', 'Rooms'], ['Hall', '40', 'Rooms']]);
+  assert.deepEqual(server.sql('SELECT Name, EMail FROM Contacts'), [['Ann Lee', 'ann.lee@example.com']]);
+  assert.deepEqual(server.sql('SELECT Topic, Duration FROM Topics'), [['Board', '45']]);
 });
 
-test('a superuser reaches the record pages only while superuser data access is on', async (t) => {
+test('a superuser reaches the record pages only while superuser data access is on', async () => {
   await openPage(admin, 'Manage Security', '#cboLoginID');
   await addRecord(admin, 'edtLoginID', 'sam', { edtPassword: 'Sam pass 1', cboLevel: 'S' });
   assert.equal(await admin.locator('#edtPassword').inputValue(), '');
@@ -189,7 +155,7 @@ test('a superuser reaches the record pages only while superuser data access is o
   await sam.locator('#Planner1').waitFor();
 
   await sam.context().close();
-  if (!(await openConfiguration(t, admin))) return;
+  await openConfiguration(admin);
   await configTab(admin, 'Security');
   await admin.locator('#chkSuperuserDataAccess').check();
   await saveConfiguration(admin);
@@ -222,16 +188,16 @@ test('the RAAG selection limits the resources at a glance', async (t) => {
   // Not limited yet: the schedule comes back in the same view with both.
   await waitForColumns(admin, ['Annex', 'Hall']);
 
-  if (!(await openConfiguration(t, admin))) return;
+  await openConfiguration(admin);
   await configTab(admin, 'Schedule');
   await admin.locator('#chkLimitRAAG').check();
   await saveConfiguration(admin);
   await waitForColumns(admin, ['Hall']);
 });
 
-test('interval and day start on the configuration page change the schedule grid', async (t) => {
+test('interval and day start on the configuration page change the schedule grid', async () => {
   const rowsBefore = Number(await admin.locator('#Planner1').getAttribute('data-rows'));
-  if (!(await openConfiguration(t, admin))) return;
+  await openConfiguration(admin);
   await configTab(admin, 'Date/Time');
   await admin.locator('#edtInc').fill('x');
   await admin.locator('#rgnButtons #btnOK').click();
@@ -244,8 +210,8 @@ test('interval and day start on the configuration page change the schedule grid'
   assert.match(await admin.locator('#Planner1 .q-pside div').first().textContent(), /^0?8:00/);
 });
 
-test('switching approval on adds the Q and P statuses', async (t) => {
-  if (!(await openConfiguration(t, admin))) return;
+test('switching approval on adds the Q and P statuses', async () => {
+  await openConfiguration(admin);
   await configTab(admin, 'Security');
   await admin.locator('#chkRequireBookingApproval').check();
   await saveConfiguration(admin);
@@ -254,7 +220,7 @@ test('switching approval on adds the Q and P statuses', async (t) => {
   await backToSchedule(admin);
 });
 
-test('an edited schedule item script changes the text of a booking in the schedule', async (t) => {
+test('an edited schedule item script changes the text of a booking in the schedule', async () => {
   await admin.locator('#btnAdd').click();
   await admin.locator('#cboTopic').selectOption('Board');
   await admin.locator('#cboFrom').selectOption({ index: 6 });
@@ -262,7 +228,7 @@ test('an edited schedule item script changes the text of a booking in the schedu
   await admin.locator('#bitbtnOK').click();
   await waitForBookingText(admin, 'Board');
 
-  if (!(await openConfiguration(t, admin))) return;
+  await openConfiguration(admin);
   await configTab(admin, 'Scripts');
   await admin.locator('#memScheduleItemScript').fill('Topic: %Topic%!');
   await saveConfiguration(admin);

@@ -5,15 +5,16 @@
 // is announced by mail.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import net from 'node:net';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
-
-const python = '/usr/bin/python3';
+import { addDays, formatDate, iso, nthWeekday, pad } from './support/dates.mjs';
+import { expectAlert } from './support/dialogs.mjs';
+import { logIn, logOut } from './support/session.mjs';
+import { setSettings } from './support/settings.mjs';
+import { startSmtpSink } from './support/smtp_sink.mjs';
+import { until } from './support/waiting.mjs';
 
 let server;
 let browser;
@@ -21,106 +22,30 @@ let sink;
 let page;
 let dateFormat;
 
-// ---- the server's surroundings --------------------------------------------------------------
-
-// Runs statements on the server's database (with ? parameters); returns the last one's rows.
-function database(statements) {
-  const script = [
-    'import json, sqlite3, sys',
-    'db = sqlite3.connect(sys.argv[1], timeout=30)',
-    'rows = []',
-    'for sql, params in json.loads(sys.argv[2]):',
-    '    rows = [list(r) for r in db.execute(sql, params).fetchall()]',
-    'db.commit()',
-    'print(json.dumps(rows))',
-  ].join('\n');
-  const out = execFileSync(python, ['-c', script, path.join(server.home, 'Data', 'PL.sqlite'), JSON.stringify(statements)]);
-  return JSON.parse(out.toString());
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const probe = net.createServer();
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// A local SMTP server that keeps each message as a file in <dir>/new.
-async function startSmtpSink() {
-  const port = await freePort();
-  const dir = mkdtempSync(path.join(tmpdir(), 'quorval-e2e-mail-'));
-  const child = spawn(python, ['-m', 'aiosmtpd', '-n', '-l', `127.0.0.1:${port}`, '-c', 'aiosmtpd.handlers.Mailbox',
-    path.join(dir, 'box')], { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) break;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  const messages = () => {
-    const box = path.join(dir, 'box', 'new');
-    return existsSync(box) ? readdirSync(box).map((name) => readFileSync(path.join(box, name), 'utf8')) : [];
-  };
-  const stop = () => { child.kill(); rmSync(dir, { recursive: true, force: true }); };
-  return { port, messages, stop };
-}
-
-// Sets keys in the main settings file, keeping what is there.
-function setSettings(values) {
-  const file = path.join(server.home, 'Data', 'Plenara.Ini');
-  const sections = new Map();
-  let current = '';
-  if (existsSync(file)) {
-    for (const line of readFileSync(file, 'utf8').split(/\r?\n/)) {
-      const header = line.match(/^\[(.*)\]$/);
-      if (header) { current = header[1]; if (!sections.has(current)) sections.set(current, []); continue; }
-      if (line.trim() === '') continue;
-      if (!sections.has(current)) sections.set(current, []);
-      sections.get(current).push(line);
-    }
-  }
-  for (const [section, keys] of Object.entries(values)) {
-    const lines = (sections.get(section) ?? []).filter((l) => !(l.split('=')[0] in keys));
-    for (const [key, value] of Object.entries(keys)) lines.push(`${key}=${value}`);
-    sections.set(section, lines);
-  }
-  let text = '';
-  for (const [section, lines] of sections) text += (section ? `[${section}]\r\n` : '') + lines.map((l) => `${l}\r\n`).join('');
-  writeFileSync(file, text);
-}
-
 before(async () => {
   server = await startQuorval();
   sink = await startSmtpSink();
   // A new home gets the served files (the selector template among them) from the program.
   assert.ok(existsSync(path.join(server.home, 'Files', 'Selector.html')));
-  setSettings({
+  setSettings(server.home, {
     Options: { RequireBookingApproval: '1' },
     MailOptions: { HostAddress: '127.0.0.1', SMTPPort: String(sink.port), DefaultFromEMailAddress: 'quorval@example.com' },
   });
-  database([
-    ["INSERT INTO Resources (Resource, Capacity, Category, DefaultContact, DefaultTopic, EmailContacts, Active) VALUES ('Room 1', 20, 'Rooms', 'Ann Lee', '', 'rooms@example.com', 1)", []],
-    ["INSERT INTO Resources (Resource, Capacity, Category, Active) VALUES ('Room 2', 5, 'Rooms', 1)", []],
-    ["INSERT INTO Resources (Resource, Capacity, Category, Active) VALUES (?, 10, 'Rooms', 1)", ['A&B <"Q"> Äx\'']],
-    ["INSERT INTO Resources (Resource, Capacity, Category, Active) VALUES ('Projector', 0, 'Equipment', 1)", []],
-    ["INSERT INTO Contacts (Name, EMail) VALUES ('Ann Lee', 'ann@example.com')", []],
-    ["INSERT INTO Contacts (Name, EMail) VALUES ('Bob Stone', 'bob@example.com')", []],
-    ...['Once', 'Daily', 'Weekdays', 'Fortnightly', 'ByDate', 'ByWeekday', 'Pair', 'Request']
-      .map((topic) => ['INSERT INTO Topics (Topic, Duration) VALUES (?, 0)', [topic]]),
-    ["INSERT INTO Status (Status, Description) VALUES ('P', 'Approved')", []],
-    ["INSERT INTO Status (Status, Description) VALUES ('Q', 'Requested')", []],
-    ["INSERT INTO Security (LoginID, Password, Level) VALUES ('ursula', 'pw 1', 'U')", []],
-  ]);
+  const odd = 'A&B <"Q"> Äx\'';
+  const topics = ['Once', 'Daily', 'Weekdays', 'Fortnightly', 'ByDate', 'ByWeekday', 'Pair', 'Request'];
+  server.sql(`INSERT INTO Resources (Resource, Capacity, Category, DefaultContact, DefaultTopic, EmailContacts, Active)
+                VALUES ('Room 1', 20, 'Rooms', 'Ann Lee', '', 'rooms@example.com', TRUE);
+              INSERT INTO Resources (Resource, Capacity, Category, Active)
+                VALUES ('Room 2', 5, 'Rooms', TRUE), (?, 10, 'Rooms', TRUE), ('Projector', 0, 'Equipment', TRUE);
+              INSERT INTO Contacts (Name, EMail) VALUES ('Ann Lee', 'ann@example.com'), ('Bob Stone', 'bob@example.com');
+              INSERT INTO Topics (Topic, Duration) VALUES ${topics.map(() => '(?, 0)').join(', ')};
+              INSERT INTO Status (Status, Description) VALUES ('P', 'Approved'), ('Q', 'Requested');
+              INSERT INTO Security (LoginID, Password, Level) VALUES ('ursula', 'pw 1', 'U');`, [odd, ...topics]);
   browser = await launchBrowser();
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   page = await context.newPage();
   await page.goto(server.url);
-  await logIn('Administrator', 'tulip');
+  await logIn(page, 'Administrator', 'tulip');
   await chooseResource('Room 1');
   dateFormat = await editorDateFormat();
 });
@@ -136,18 +61,7 @@ after(async () => {
 
 // ---- dates ------------------------------------------------------------------------------------
 
-const DAY = 86400000;
-const addDays = (date, n) => new Date(date.getTime() + n * DAY);
-const pad = (n, width) => String(n).padStart(width, '0');
-
-function formatDate(date, format) {
-  const [y, m, d] = [date.getUTCFullYear(), date.getUTCMonth() + 1, date.getUTCDate()];
-  return format.replace(/yyyy|yy|mm|m|dd|d/g, (t) => ({
-    yyyy: pad(y, 4), yy: pad(y % 100, 2), mm: pad(m, 2), m: String(m), dd: pad(d, 2), d: String(d),
-  })[t]);
-}
 const text = (date) => formatDate(date, dateFormat);
-const iso = (date) => date.toISOString().slice(0, 10);
 
 // Every booking is made a few weeks ahead, starting on a Monday.
 function baseMonday() {
@@ -158,38 +72,20 @@ function baseMonday() {
   return day;
 }
 
-// The n-th (1-based) weekday `weekday` (0 Sunday) of the month of `date`.
-function nthWeekday(year, month, weekday, n) {
-  let day = new Date(Date.UTC(year, month, 1));
-  while (day.getUTCDay() !== weekday) day = addDays(day, 1);
-  return addDays(day, 7 * (n - 1));
-}
-
 // ---- acting on pages ------------------------------------------------------------------------
 
 const serial = () => page.evaluate(() => document.getElementById('q-page').dataset.serial);
 
-// Runs `action` and waits until the server has sent a new page.
+// Runs `action` and waits until the server has sent a new page; a message shown instead
+// fails the test with its text.
 async function andNewPage(action) {
   const before = await serial();
   await action();
-  await page.waitForFunction((old) => document.getElementById('q-page').dataset.serial !== old, before);
-}
-
-async function expectAlert(expected) {
-  const dialog = page.locator('dialog#alert');
-  await dialog.waitFor({ state: 'visible' });
-  const shown = await page.locator('#alert-text').textContent();
-  if (expected instanceof RegExp) assert.match(shown, expected); else assert.equal(shown, expected);
-  await dialog.getByRole('button', { name: 'OK' }).click();
-  await dialog.waitFor({ state: 'hidden' });
-}
-
-async function logIn(login, password) {
-  await page.locator('#cboLogin').selectOption(login);
-  await page.locator('#edtPassword').fill(password);
-  await andNewPage(() => page.getByRole('button', { name: 'OK' }).click());
-  await page.locator('#Planner1').waitFor();
+  const message = await Promise.race([
+    page.waitForFunction((old) => document.getElementById('q-page').dataset.serial !== old, before).then(() => null),
+    page.locator('dialog#alert').waitFor({ state: 'visible' }).then(() => page.locator('#alert-text').textContent()),
+  ]);
+  assert.equal(message, null, 'a message instead of the next page');
 }
 
 async function chooseResource(resource) {
@@ -337,7 +233,7 @@ test('two resources at once: the one too small is refused with its reason, the o
   const day = addDays(base, 1);
   await newBooking({ resource: 'Room 1;Room 2', date: day, from: [15, 0], to: [16, 0], topic: 'Pair', attendance: '10' });
   await page.locator('#bitbtnOK').click();
-  await expectAlert('Resource cannot be booked because Room 2 can only accomodate a maximum of 5 people.');
+  await expectAlert(page, 'Resource cannot be booked because Room 2 can only accomodate a maximum of 5 people.');
   await page.locator('#Planner1').waitFor();
   assert.equal((await itemsOn(day, 'Pair')).length, 1);
   await chooseResource('Room 2');
@@ -416,20 +312,7 @@ test('edit one occurrence, then the whole series; delete one occurrence, then th
   assert.equal((await itemsOn(addDays(base, 1), 'moved')).length, 1, 'the detached occurrence stays');
 });
 
-test('search by topic and by contact, then Find Next (F3) lands on each match', async (t) => {
-  // Until the schedule page opens the search page, its Find button says so.
-  await page.locator('#btnFind').click();
-  const opened = await Promise.race([
-    page.waitForFunction(() => document.title === 'Find Existing Booking').then(() => true),
-    page.locator('dialog#alert').waitFor({ state: 'visible' }).then(() => false),
-  ]);
-  if (!opened) {
-    await expectAlert(/not available yet/);
-    t.skip('the schedule page does not open the search page yet');
-    return;
-  }
-  await andNewPage(() => page.locator('#bitbtnCancel').click());
-
+test('search by topic and by contact, then Find Next (F3) lands on each match', async () => {
   const search = async (fields) => {
     await andNewPage(() => page.locator('#btnFind').click());
     assert.equal(await page.title(), 'Find Existing Booking');
@@ -462,33 +345,26 @@ test('search by topic and by contact, then Find Next (F3) lands on each match', 
   }
   assert.deepEqual([...seen].sort(), [...expected].sort());
   await page.keyboard.press('F3');
-  await expectAlert('Finished searching.');
+  await expectAlert(page, 'Finished searching.');
 
   await search({ edtTopic: 'once', edtContact: 'ANN' });
   const [date, item] = await landed();
   assert.equal(date, text(base));
   assert.ok(item.includes('Once'), item);
   await page.keyboard.press('F3');
-  await expectAlert('Finished searching.');
+  await expectAlert(page, 'Finished searching.');
 });
 
 test('a plain user with approval on saves a request, and the request mail reaches the sink', async () => {
-  await page.getByRole('menuitem', { name: 'File' }).click();
-  await page.getByRole('menuitem', { name: 'Logout' }).click();
-  await expectAlert('Logged out as Administrator.');
-  await page.locator('#cboLogin').waitFor();
-  await logIn('ursula', 'pw 1');
+  await logOut(page, 'Administrator');
+  await logIn(page, 'ursula', 'pw 1');
   await chooseResource('Room 1');
   const day = addDays(base, 3);
   await newBooking({ date: day, from: [16, 0], to: [17, 0], topic: 'Request' });
   assert.equal(await page.locator('#cedtBooker').getAttribute('readonly'), '');
   await save();
-  assert.deepEqual(database([["SELECT Status, LoginID FROM Bookings WHERE Description = 'Request'", []]]), [['Q', 'ursula']]);
-  let mail;
-  for (let i = 0; i < 150 && !mail; i++) {
-    mail = sink.messages().find((m) => /rooms@example\.com/.test(m) && /Request/.test(m));
-    if (!mail) await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-  assert.ok(mail, 'the request notice was delivered to the resource contacts');
+  assert.deepEqual(server.sql("SELECT Status, LoginID FROM Bookings WHERE Description = 'Request'"), [['Q', 'ursula']]);
+  const mail = await until(() => sink.messages().find((m) => /rooms@example\.com/.test(m) && /Request/.test(m)),
+    { seconds: 30, what: 'the request notice delivered to the resource contacts' });
   assert.match(mail, /requested/);
 });

@@ -3,30 +3,24 @@
 // through its form, delete a record and cancel an edit, each after its confirmation.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import path from 'node:path';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { isoToday } from './support/dates.mjs';
+import { answerDialog } from './support/dialogs.mjs';
+import { loggedInPage } from './support/session.mjs';
 
 let server;
 let browser;
 
-const pad = (n) => String(n).padStart(2, '0');
-const now = new Date();
-const today = `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-
-// Runs SQL on the server's database (the server keeps running: the file is in WAL mode).
-function sql(statement) {
-  return execFileSync('sqlite3', [path.join(server.home, 'Data', 'PL.sqlite'), statement], { encoding: 'utf8' }).trim();
-}
+const today = isoToday();
 
 before(async () => {
   // Dates typed below are in the en-US short form the server falls back to.
   process.env.LC_ALL = 'C.UTF-8';
   server = await startQuorval();
   browser = await launchBrowser();
-  sql(`INSERT INTO Categories (Category) VALUES ('Rooms');
-       INSERT INTO Resources (Resource,Category,Active,Capacity) VALUES ('Room 1','Rooms',1,10),('Room 2','Rooms',1,8);
+  server.sql(`INSERT INTO Categories (Category) VALUES ('Rooms');
+       INSERT INTO Resources (Resource,Category,Active,Capacity) VALUES ('Room 1','Rooms',TRUE,10),('Room 2','Rooms',TRUE,8);
        INSERT INTO Contacts (Name) VALUES ('Ann Smith'),('Bob Jones'),('Carl Old');
        INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,Contact,LoginID,Notes,Status,Color)
          VALUES ('${today}','${today} 09:00:00','${today} 10:00:00','${today}','s','Room 1','Board meeting','Ann Smith','Administrator','Bring figures','P',0),
@@ -37,15 +31,6 @@ after(async () => {
   await browser?.close();
   await server?.stop();
 });
-
-// Waits for the dialog, checks its text and answers it.
-async function answerDialog(page, text, button = 'OK') {
-  const dialog = page.locator('dialog#alert');
-  await dialog.waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#alert-text').textContent(), text);
-  await dialog.getByRole('button', { name: button }).click();
-  await dialog.waitFor({ state: 'hidden' });
-}
 
 const navigator = (page, hint) => page.locator('#DBNavigator1').getByRole('button', { name: hint });
 
@@ -61,13 +46,7 @@ async function chooseTable(page, caption) {
 }
 
 test('browse, edit with the schedule showing it, insert a request, delete and cancel', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
-  const page = await context.newPage();
-  await page.goto(server.url);
-  await page.locator('#cboLogin').selectOption('Administrator');
-  await page.locator('#edtPassword').fill('tulip');
-  await page.getByRole('button', { name: 'OK' }).click();
-  await page.locator('#Planner1').waitFor();
+  const page = await loggedInPage(browser, server);
 
   // Browse the bookings in the grid.
   await openDataManager(page);
@@ -86,11 +65,11 @@ test('browse, edit with the schedule showing it, insert a request, delete and ca
   // Declining the question leaves the row in editing.
   await navigator(page, 'Post edit').click();
   await answerDialog(page, 'Are you sure you want to update this record?', 'Cancel');
-  assert.equal(sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), 'Bring figures');
+  assert.deepEqual(server.sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), [['Bring figures']]);
   await navigator(page, 'Post edit').click();
   await answerDialog(page, 'Are you sure you want to update this record?');
   await page.waitForFunction(() => document.getElementById('edtBookingsNotes').readOnly);
-  assert.equal(sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), 'Projector needed');
+  assert.deepEqual(server.sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), [['Projector needed']]);
 
   // The schedule shows the new notes.
   await page.getByRole('button', { name: 'Return to schedule' }).click();
@@ -113,8 +92,8 @@ test('browse, edit with the schedule showing it, insert a request, delete and ca
   await navigator(page, 'Post edit').click();
   await answerDialog(page, 'Are you sure you want to update this record?');
   await page.waitForFunction(() => document.getElementById('edtWaitingListRequestDate').readOnly);
-  assert.equal(sql('SELECT RequestDate||" "||StartTime||" "||EndTime||" "||TimeLength||" "||Description||" "||Contact||" "||Resource FROM WaitingList'),
-               '2031-06-03 09:00:00 12:00:00 1.5 Training day Bob Jones Room 2');
+  assert.deepEqual(server.sql('SELECT RequestDate, StartTime, EndTime, TimeLength, Description, Contact, Resource FROM WaitingList'),
+    [['2031-06-03', '09:00:00', '12:00:00', '1.5', 'Training day', 'Bob Jones', 'Room 2']]);
 
   // Delete a contact on the Detail tab after the question.
   await page.getByRole('tab', { name: 'Detail' }).click();
@@ -124,8 +103,7 @@ test('browse, edit with the schedule showing it, insert a request, delete and ca
   await navigator(page, 'Delete record').click();
   await answerDialog(page, 'Are you sure you want to delete this record?');
   await page.locator('#DBGrid1 td', { hasText: 'Carl Old' }).waitFor({ state: 'detached' });
-  assert.equal(sql("SELECT COUNT(*) FROM Contacts WHERE Name='Carl Old'"), '0');
-  assert.equal(sql('SELECT COUNT(*) FROM Contacts'), '2');
+  assert.deepEqual(server.sql('SELECT Name FROM Contacts ORDER BY Name'), [['Ann Smith'], ['Bob Jones']]);
 
   // Cancel an edit after the question: nothing is written.
   await chooseTable(page, 'Bookings');
@@ -137,6 +115,6 @@ test('browse, edit with the schedule showing it, insert a request, delete and ca
   await navigator(page, 'Cancel edit').click();
   await answerDialog(page, 'Are you sure you want to cancel your changes to this record?');
   await page.locator('#rgnDetailForm').waitFor({ state: 'hidden' });
-  assert.equal(sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), 'Projector needed');
-  await context.close();
+  assert.deepEqual(server.sql("SELECT Notes FROM Bookings WHERE Description='Board meeting'"), [['Projector needed']]);
+  await page.context().close();
 });

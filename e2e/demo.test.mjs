@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { startDemoServer, launchBrowser } from './demo_server.mjs';
+import { answerDialog } from './support/dialogs.mjs';
 
 let server;
 let browser;
@@ -34,15 +35,6 @@ afterEach(async () => {
 
 const dialog = () => page.locator('dialog#alert');
 
-// Waits for the dialog, returns its text, and presses the given button.
-async function answerDialog(button = 'OK') {
-  await dialog().waitFor({ state: 'visible' });
-  const text = await page.locator('#alert-text').textContent();
-  await dialog().getByRole('button', { name: button }).click();
-  await dialog().waitFor({ state: 'hidden' });
-  return text;
-}
-
 async function waitForText(selector, text) {
   await page.locator(selector, { hasText: text }).waitFor();
   return page.locator(selector).textContent();
@@ -52,7 +44,7 @@ describe('demo page', () => {
   test('a button shows an alert, and Enter and focus behave', async () => {
     await page.locator('#edtName').fill('Ada <b>&');
     await page.getByRole('button', { name: 'Say hello' }).click();
-    assert.equal(await answerDialog(), 'Hello, Ada <b>&!');
+    await answerDialog(page, 'Hello, Ada <b>&!');
     // Focus goes back to the button that raised the alert.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'btnHello');
 
@@ -85,7 +77,7 @@ describe('demo page', () => {
     await page.keyboard.press('Alt+H');
     await page.locator('[data-item="mnuAbout"]').waitFor({ state: 'visible' });
     await page.keyboard.press('a');
-    assert.equal(await answerDialog(), 'Quorval Web\n\nBuild demo');
+    await answerDialog(page, 'Quorval Web\n\nBuild demo');
 
     await page.getByRole('menuitem', { name: 'View' }).click();
     await page.locator('[data-item="mnuMore"]').hover();
@@ -110,17 +102,17 @@ describe('demo page', () => {
 
   test('an error in a handler becomes an alert and the session goes on', async () => {
     await page.getByRole('button', { name: 'Fail' }).click();
-    assert.equal(await answerDialog(), 'The database is locked.');
+    await answerDialog(page, 'The database is locked.');
     await page.getByRole('button', { name: 'Say hello' }).click();
-    assert.equal(await answerDialog(), 'Hello, stranger!');
+    await answerDialog(page, 'Hello, stranger!');
   });
 
   test('a confirmation runs the branch chosen', async () => {
     await page.getByRole('button', { name: 'Delete…' }).click();
-    await answerDialog('Cancel');
+    await answerDialog(page, undefined, 'Cancel');
     await waitForText('#lblStatus', 'Kept');
     await page.getByRole('button', { name: 'Delete…' }).click();
-    await answerDialog('OK');
+    await answerDialog(page, undefined, 'OK');
     await waitForText('#lblStatus', 'Deleted');
   });
 
@@ -130,7 +122,7 @@ describe('demo page', () => {
     await page.locator('#DBGrid1 tr[data-row="7"]').click();
     await page.locator('#DBGrid1 tr.q-current[data-row="7"]').waitFor();
     await page.getByRole('button', { name: 'Delete record' }).click();
-    assert.equal(await answerDialog('Cancel'), 'Are you sure you want to delete this record?');
+    await answerDialog(page, 'Are you sure you want to delete this record?', 'Cancel');
     await page.getByRole('button', { name: 'Next record' }).click();
     await waitForText('#lblStatus', 'Navigator: next');
     await page.getByRole('tab', { name: 'Resources' }).click();

@@ -4,6 +4,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { expectAlert } from './support/dialogs.mjs';
+import { fromMenu } from './support/menus.mjs';
+import { logIn, logOut, submitLogin } from './support/session.mjs';
 
 let server;
 let browser;
@@ -22,26 +25,6 @@ after(async () => {
   }
 });
 
-// Waits for the alert, checks its text and closes it with OK.
-async function expectAlert(page, text) {
-  const dialog = page.locator('dialog#alert');
-  await dialog.waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#alert-text').textContent(), text);
-  await dialog.getByRole('button', { name: 'OK' }).click();
-  await dialog.waitFor({ state: 'hidden' });
-}
-
-async function logIn(page, login, password) {
-  await page.locator('#cboLogin').selectOption(login);
-  await page.locator('#edtPassword').fill(password);
-  await page.getByRole('button', { name: 'OK' }).click();
-}
-
-async function chooseFromFileMenu(page, entry) {
-  await page.getByRole('menuitem', { name: 'File' }).click();
-  await page.getByRole('menuitem', { name: entry }).click();
-}
-
 test('Administrator logs in with the default password, changes it, logs out and back in', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -51,9 +34,8 @@ test('Administrator logs in with the default password, changes it, logs out and 
   assert.match(server.log(), /default password/);
 
   await logIn(page, 'Administrator', 'tulip');
-  await page.locator('#Planner1').waitFor();
 
-  await chooseFromFileMenu(page, 'Change Password');
+  await fromMenu(page, 'File', 'Change Password');
   await page.locator('#edtOldPassword').fill('tulip');
   await page.locator('#edtNewPassword').fill('Rose 42');
   await page.locator('#edtNewPassword2').fill('Rose 42');
@@ -61,16 +43,13 @@ test('Administrator logs in with the default password, changes it, logs out and 
   await expectAlert(page, 'Password changed.');
   await page.locator('#Planner1').waitFor();
 
-  await chooseFromFileMenu(page, 'Logout');
-  await expectAlert(page, 'Logged out as Administrator.');
-  await page.locator('#cboLogin').waitFor();
+  await logOut(page, 'Administrator');
 
-  await logIn(page, 'Administrator', 'tulip');
+  await submitLogin(page, 'Administrator', 'tulip');
   await expectAlert(page, 'Invalid password');
   assert.equal(await page.title(), 'Login');
 
   await logIn(page, 'Administrator', 'Rose 42');
-  await page.locator('#Planner1').waitFor();
   assert.doesNotMatch(server.log(), /tulip|Rose 42|argon2id/, 'no password or hash in the log');
   await context.close();
 });

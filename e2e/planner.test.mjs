@@ -5,6 +5,8 @@
 import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDemoServer, launchBrowser } from './demo_server.mjs';
+import { answerDialog } from './support/dialogs.mjs';
+import { cellPoint, drag } from './support/planner_grid.mjs';
 
 let server;
 let browser;
@@ -32,35 +34,9 @@ afterEach(async () => {
   await context.close();
 });
 
-const dialog = () => page.locator('dialog#alert');
-
-async function answerDialog(button = 'OK') {
-  await dialog().waitFor({ state: 'visible' });
-  const text = await page.locator('#alert-text').textContent();
-  await dialog().getByRole('button', { name: button }).click();
-  await dialog().waitFor({ state: 'hidden' });
-  return text;
-}
-
 async function eventText(expected) {
   await page.locator('#lblEvent', { hasText: expected }).waitFor();
   return page.locator('#lblEvent').textContent();
-}
-
-// The middle of a cell, in page coordinates.
-async function cellPoint(column, row) {
-  const box = await page.locator('#Planner1 .q-pbody').boundingBox();
-  const cols = Number(await page.locator('#Planner1').getAttribute('data-cols'));
-  const rows = Number(await page.locator('#Planner1').getAttribute('data-rows'));
-  return { x: box.x + (column + 0.5) * (box.width / cols), y: box.y + (row + 0.5) * (box.height / rows) };
-}
-
-async function drag(from, to) {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });
-  await page.mouse.move(to.x, to.y, { steps: 4 });
-  await page.mouse.up();
 }
 
 const item = (i) => page.locator(`#Planner1-i${i}`);
@@ -68,12 +44,12 @@ const cellsOf = (i) => item(i).evaluate((el) => ['--c', '--b', '--e'].map((p) =>
 
 describe('planner', () => {
   test('selecting cells asks first, then creates', async () => {
-    await drag(await cellPoint(2, 4), await cellPoint(2, 6));
-    assert.equal(await answerDialog('Cancel'), 'Do you want to add here an item?');
+    await drag(page, await cellPoint(page, 2, 4), await cellPoint(page, 2, 6));
+    await answerDialog(page, 'Do you want to add here an item?', 'Cancel');
     assert.equal(await page.locator('#lblEvent').textContent(), 'none');
 
-    await drag(await cellPoint(2, 4), await cellPoint(2, 6));
-    assert.equal(await answerDialog('OK'), 'Do you want to add here an item?');
+    await drag(page, await cellPoint(page, 2, 4), await cellPoint(page, 2, 6));
+    await answerDialog(page, 'Do you want to add here an item?', 'OK');
     assert.equal(await eventText('create'), 'create -1: 2/4-7 -> 2/4-7');
     await page.locator('#Planner1 .q-pi[data-cap="New item"]').waitFor();
   });
@@ -84,7 +60,7 @@ describe('planner', () => {
     const answers = [];
     page.on('response', async (r) => { if (r.url().endsWith('/event')) answers.push(await r.json()); });
     // "Planning" sits in column 3, rows 10 to 12; grab its body and drop it two columns right, six rows up.
-    await drag(await cellPoint(3, 11), await cellPoint(5, 5));
+    await drag(page, await cellPoint(page, 3, 11), await cellPoint(page, 5, 5));
     assert.equal(await eventText('move'), 'move 2: 3/10-12 -> 5/4-6');
     assert.deepEqual(await cellsOf(2), [5, 4, 6]);
     assert.equal(posts.length, 1);
@@ -93,16 +69,16 @@ describe('planner', () => {
   });
 
   test('a refused move shows why and puts the item back', async () => {
-    await drag(await cellPoint(3, 11), await cellPoint(6, 11));
-    assert.equal(await answerDialog(), 'Saturday is closed.');
+    await drag(page, await cellPoint(page, 3, 11), await cellPoint(page, 6, 11));
+    await answerDialog(page, 'Saturday is closed.');
     await page.waitForFunction(() => document.getElementById('Planner1-i2').style.getPropertyValue('--c') === '3');
     assert.deepEqual(await cellsOf(2), [3, 10, 12]);
   });
 
   test('a drop outside the grid is refused in the browser', async () => {
-    const from = await cellPoint(3, 11);
-    await drag(from, { x: from.x, y: 5 });
-    assert.equal(await answerDialog(), 'An item cannot be dropped outside the planner.');
+    const from = await cellPoint(page, 3, 11);
+    await drag(page, from, { x: from.x, y: 5 });
+    await answerDialog(page, 'An item cannot be dropped outside the planner.');
     assert.deepEqual(await cellsOf(2), [3, 10, 12]);
     assert.equal(await page.locator('#lblEvent').textContent(), 'none');
   });
@@ -111,8 +87,8 @@ describe('planner', () => {
     // "Budget": column 1, rows 2 to 4; its lower edge is just above the end of row 3.
     const box = await item(0).boundingBox();
     const edge = { x: box.x + box.width / 2, y: box.y + box.height - 3 };
-    const below = await cellPoint(1, 5);
-    await drag(edge, { x: edge.x, y: below.y });
+    const below = await cellPoint(page, 1, 5);
+    await drag(page, edge, { x: edge.x, y: below.y });
     assert.equal(await eventText('size'), 'size 0: 1/2-4 -> 1/2-6');
     assert.deepEqual(await cellsOf(0), [1, 2, 6]);
   });

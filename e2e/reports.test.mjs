@@ -9,14 +9,13 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { expectAlert } from './support/dialogs.mjs';
+import { fromMenu } from './support/menus.mjs';
+import { loggedInPage } from './support/session.mjs';
 
 let server;
 let browser;
 let scratch;
-
-function sql(statement) {
-  return execFileSync('sqlite3', [path.join(server.home, 'Data', 'PL.sqlite'), statement], { encoding: 'utf8' }).trim();
-}
 
 before(async () => {
   // Dates typed below are in the en-US short form the server falls back to.
@@ -25,7 +24,7 @@ before(async () => {
   browser = await launchBrowser();
   scratch = mkdtempSync(path.join(tmpdir(), 'quorval-e2e-reports-'));
   // 6 May 2030 is a Monday.
-  sql(`INSERT INTO Resources (Resource,Category,Active,Capacity,Cost) VALUES ('Hall','Rooms',1,50,20),('Room 1','Rooms',1,10,10);
+  server.sql(`INSERT INTO Resources (Resource,Category,Active,Capacity,Cost) VALUES ('Hall','Rooms',TRUE,50,20),('Room 1','Rooms',TRUE,10,10);
        INSERT INTO Contacts (Name) VALUES ('Ann Smith'),('Carl Jones');
        INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,Contact,LoginID,Attendees,Status,Color,Attendance)
          VALUES ('2030-05-06','2030-05-06 09:00:00','2030-05-06 10:30:00','2030-05-06','s','Hall','Board meeting','Ann Smith','Administrator','Ann, Bob','P',255,2),
@@ -67,16 +66,10 @@ const expected = {
 };
 
 test('every shipped report for one resource and a period arrives as a PDF', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
-  const page = await context.newPage();
-  await page.goto(server.url);
-  await page.locator('#cboLogin').selectOption('Administrator');
-  await page.locator('#edtPassword').fill('tulip');
-  await page.getByRole('button', { name: 'OK' }).click();
-  await page.locator('#Planner1').waitFor();
+  const page = await loggedInPage(browser, server);
+  const context = page.context();
 
-  await page.getByRole('menuitem', { name: 'View' }).click();
-  await page.getByRole('menuitem', { name: 'Booking Reports' }).click();
+  await fromMenu(page, 'View', 'Booking Reports');
   await page.locator('#rgReport').waitFor();
   assert.equal(await page.title(), 'Reports');
   const reports = await page.locator('#rgReport label').allTextContents();
@@ -103,9 +96,6 @@ test('every shipped report for one resource and a period arrives as a PDF', asyn
   // A period that ends before it starts is refused.
   await page.locator('#dedtTo input.q-edit').fill('4/30/2030');
   await page.getByRole('button', { name: 'Preview report' }).click();
-  const dialog = page.locator('dialog#alert');
-  await dialog.waitFor({ state: 'visible' });
-  assert.equal(await page.locator('#alert-text').textContent(), 'The From date should be earlier than the To date.');
-  await dialog.getByRole('button', { name: 'OK' }).click();
+  await expectAlert(page, 'The From date should be earlier than the To date.');
   await context.close();
 });
