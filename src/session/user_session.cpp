@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "db/open.h"
 #include "session/database_location.h"
+#include "session/repairing_connection.h"
 #include "util/clock.h"
 #include "util/translate.h"
 
@@ -34,9 +35,12 @@ std::unique_ptr<db::Connection> TIWUserSession::connect() {
   Config.LoadSettings();
   Config.DatabaseFolder = environment_.databaseFolder;
   Config.WriteDatabasePassword();
-  std::unique_ptr<db::Connection> connection =
-      db::open(databaseLocation(environment_.databaseOverride, Config, environment_.databaseFolder));
+  std::unique_ptr<db::Connection> connection = std::make_unique<RepairingConnection>(
+      db::open(databaseLocation(environment_.databaseOverride, Config, environment_.databaseFolder)));
   data::createScratchTable(*connection);
+  // The scratch table is private to the connection, so it goes with a lost connection;
+  // the connection is made again before the statement that needs it.
+  connection->setReconnectHandler([made = connection.get()] { data::createScratchTable(*made); });
   return connection;
 }
 

@@ -45,7 +45,8 @@ class TIWUserSession {
   std::unique_ptr<db::Connection> connect();
 
  public:
-  // The session's own connection to database PL (its database session and connection in one).
+  // The session's own connection to database PL (its database session and connection in one);
+  // it repairs damaged tables after the request that met the damage (RepairingConnection).
   const std::unique_ptr<db::Connection> DB;
 
   // One table object per table, opened by OpenTable when first needed.

@@ -1,6 +1,11 @@
 // Connecting to PostgreSQL: unreachable servers, refused passwords, notices, reconnects.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "db/error.h"
 #include "db/open.h"
 #include "support/test_database.h"
@@ -59,9 +64,25 @@ TEST_F(PostgreSQLOnly, NoticesAreNotPrinted) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(PostgreSQLOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
+// Ends the server process of connection `pid` from `other` and waits until it is gone, as a
+// server restart or an administrator would.
+void endServerProcess(db::Connection& other, std::int64_t pid) {
+  other.execute("SELECT pg_terminate_backend(?)", {db::Value(pid)});
+  // Gone from the server's list first, then (the socket closed) from the machine, when the
+  // server runs on this machine as the test clusters do.
+  for (int i = 0; i < 500; ++i) {
+    if (other.queryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {db::Value(pid)}).asInteger() == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (int i = 0; i < 200 && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TEST_F(PostgreSQLOnly, AConnectionEndedByTheServerIsMadeAgainBeforeTheNextStatement) {
   testing_support::TestDatabase database(testing_support::Backend::kPostgres);
   auto connection = database.connect();
+  auto other = database.connect();
   int reconnects = 0;
   connection->setReconnectHandler([&] { ++reconnects; });
   auto repeated = connection->prepare("SELECT 1 + ?");
@@ -70,14 +91,32 @@ TEST_F(PostgreSQLOnly, ALostConnectionIsMadeAgainForTheNextStatement) {
     ASSERT_TRUE(repeated->step());
     repeated->reset();
   }
-  const auto pid = connection->queryValue("SELECT pg_backend_pid()").asInteger();
-  database.connect()->execute("SELECT pg_terminate_backend(?)", {db::Value(pid)});
-  EXPECT_THROW(connection->queryValue("SELECT 1"), db::Error);
+  endServerProcess(*other, connection->queryValue("SELECT pg_backend_pid()").asInteger());
+  // No statement is lost on the ended connection: the first one after it runs.
   EXPECT_EQ(connection->queryValue("SELECT 2").asInteger(), 2);
   EXPECT_EQ(reconnects, 1);
   repeated->bind(1, db::Value(41));
   ASSERT_TRUE(repeated->step());
   EXPECT_EQ(repeated->column(0).asInteger(), 42);
+}
+
+TEST_F(PostgreSQLOnly, AConnectionLostInATransactionFailsItAndTheNextOneWorks) {
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  auto connection = database.connect();
+  auto other = database.connect();
+  connection->exec("CREATE TABLE kept (a INTEGER)");
+  connection->begin(true);
+  connection->execute("INSERT INTO kept VALUES (1)");
+  endServerProcess(*other, connection->queryValue("SELECT pg_backend_pid()").asInteger());
+  try {
+    connection->execute("INSERT INTO kept VALUES (2)");
+    ADD_FAILURE() << "a statement ran on a connection lost in its transaction";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::ErrorKind::kCannotOpen) << e.what();
+  }
+  connection->rollback();
+  EXPECT_EQ(connection->transactionDepth(), 0);
+  EXPECT_EQ(connection->queryValue("SELECT COUNT(*) FROM kept").asInteger(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "db/error.h"
 #include "session/open_table.h"
 #include "session/session_home.h"
@@ -134,6 +139,28 @@ TEST_P(UserSessionTest, SessionEndedAtOnceStillWritesTheDatabasePassword) {
 }
 
 QUORVAL_ON_ALL_BACKENDS(UserSessionTest);
+
+// A server restart ends every connection; the session's private scratch table goes with its
+// connection and must be there again for the next request.
+TEST(UserSessionOnPostgreSQL, ScratchTableIsThereAgainAfterTheServerEndedTheConnection) {
+  if (!testing_support::postgresUrl()) GTEST_SKIP() << "QUORVAL_TEST_PG is not set";
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  SessionHome home(database.location());
+  TIWUserSession session(home.environment());
+  auto other = database.connect();
+  const auto pid = session.DB->queryValue("SELECT pg_backend_pid()").asInteger();
+  other->execute("SELECT pg_terminate_backend(?)", {db::Value(pid)});
+  for (int i = 0; i < 500; ++i) {
+    if (other->queryValue("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {db::Value(pid)}).asInteger() == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Its socket is closed once the process is gone from the machine (the test clusters are local).
+  for (int i = 0; i < 200 && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(session.DB->queryValue("SELECT COUNT(*) FROM bookingtmp").asInteger(), 0);
+  EXPECT_NE(session.DB->queryValue("SELECT pg_backend_pid()").asInteger(), pid);
+}
 
 TEST(UserSessionStart, UsesTheDatabaseOfTheDataFolderByDefault) {
   SessionHome home;

@@ -2,6 +2,7 @@
 #include "db/postgres/pg_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 
@@ -47,6 +48,13 @@ std::string scrubbed(std::string message, const std::string& url) {
     for (std::size_t pos; (pos = message.find(secret)) != std::string::npos;) message.replace(pos, secret.size(), "***");
   }
   return message;
+}
+
+// True when the socket has data or its end waiting, without waiting for either.
+bool waitingInput(int socket) {
+  if (socket < 0) return false;
+  pollfd probe{socket, POLLIN, 0};
+  return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 ErrorKind kindOfState(std::string_view state) {
@@ -97,6 +105,15 @@ void PgConnection::applySessionSettings() {
 }
 
 void PgConnection::ensureConnected() {
+  // A server that ended the connection while it was idle (a restart, an administrator)
+  // has closed the socket: reading what waits there notices it now, so the connection is
+  // made again before the statement instead of the statement failing on it.
+  if (depth_ == 0) {
+    // The server's goodbye message comes before the end of the stream: read until nothing waits.
+    for (int reads = 0; reads < 4 && PQstatus(conn_) == CONNECTION_OK && waitingInput(PQsocket(conn_)); ++reads) {
+      if (PQconsumeInput(conn_) == 0) break;
+    }
+  }
   if (PQstatus(conn_) == CONNECTION_OK) return;
   if (depth_ > 0) throw Error(ErrorKind::kCannotOpen, "the connection to " + describe_ + " was lost in a transaction");
   PQreset(conn_);
