@@ -4,7 +4,7 @@
 // acknowledged is stored, nothing is half-written, and the server serves again.
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { chownSync, closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, unlinkSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -266,5 +266,96 @@ test('a server killed in the middle of saves keeps every acknowledged booking an
   const result = await saveBooking(session, { room: 'Room 0', day: 90, hour: 8, notes: 'kill-after', equipment: 'Kit 1' });
   assert.ok(result.saved, result.alerts.join());
   assertConsistent((sql) => sqliteRows(database, sql), tried, [...acknowledged, 'kill-after']);
+  assert.equal((await server.stop()).code, 0);
+});
+
+// ---- 3. PostgreSQL stopped under load ---------------------------------------------------------
+
+// A throwaway PostgreSQL cluster of this test, reachable only through a Unix socket in its own
+// folder; stop() and start() as an operator would.
+function startCluster() {
+  const base = tempDir('quorval-faults-pg-');
+  const data = path.join(base, 'data');
+  const asOwner = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];
+  if (asOwner.length) execFileSync('chown', ['postgres:postgres', base]);
+  const command = (tool, args) => [asOwner[0] ?? path.join(pgBin, tool), asOwner.length ? [...asOwner.slice(1), path.join(pgBin, tool), ...args] : args];
+  const run = (tool, args) => execFileSync(...command(tool, args), { stdio: 'pipe' });
+  // Stopping and starting go on while the sessions work.
+  const runAsync = (tool, args) => new Promise((resolve, reject) => execFile(...command(tool, args), (error) => (error ? reject(error) : resolve())));
+  run('initdb', ['-D', data, '-U', 'postgres', '-A', 'trust', '-E', 'UTF8', '--locale=C.UTF-8']);
+  const port = 20000 + Math.floor(Math.random() * 10000);
+  const cluster = {
+    url: (database) => `postgresql:///${database}?host=${base}&port=${port}&user=postgres`,
+    start: () => runAsync('pg_ctl', ['-D', data, '-l', path.join(base, 'server.log'), '-w', '-t', '60', '-o',
+      `-k ${base} -p ${port} -c listen_addresses='' -c fsync=off -c synchronous_commit=off`, 'start']),
+    stop: () => runAsync('pg_ctl', ['-D', data, '-m', 'fast', '-w', 'stop']),
+  };
+  cleanups.push(() => {
+    if (existsSync(path.join(data, 'postmaster.pid'))) run('pg_ctl', ['-D', data, '-m', 'immediate', '-w', 'stop']);
+  });
+  return cluster;
+}
+
+const noCluster = !existsSync(path.join(pgBin, 'initdb')) ? `no PostgreSQL server programs in ${pgBin}` : false;
+
+test('PostgreSQL stopped under load: requests answer with the reason at once, and the same server works on once it is back', { skip: postgresPass ? 'runs once, in the SQLite pass, on a cluster of its own' : noCluster }, async (t) => {
+  const cluster = startCluster();
+  await cluster.start();
+  execFileSync('psql', ['-X', '-q', cluster.url('postgres'), '-c', 'CREATE DATABASE faults']);
+  const url = cluster.url('faults');
+  const server = await startServer(newHome('quorval-faults-pgstop-'), { database: url });
+  for (const statement of seedStatements(3)) pgRows(url, statement);
+
+  const tried = new Map();
+  const acknowledged = [];
+  const outage = { down: false, over: false, failures: [] };
+  const sessions = await Promise.all([0, 1, 2].map(() => logIn(server)));
+  const save = async (session, k, i) => {
+    const notes = `pg-${k}-${i}`;
+    const equipment = i % 2 === 1 ? `Kit ${k}` : '';
+    tried.set(notes, { equipment, mailed: k % 2 === 0 });
+    const down = outage.down;
+    const started = performance.now();
+    const result = await saveBooking(session, { room: `Room ${k}`, day: i, hour: 8 + k, notes, equipment });
+    const ms = performance.now() - started;
+    if (result.saved) acknowledged.push(notes);
+    else if (down && outage.down) outage.failures.push({ alerts: result.alerts, ms });
+    else assert.ok(outage.down || down, `save ${notes} while the database runs: ${result.alerts}`);
+    return result;
+  };
+  // Every session saves on while the database stops, stays down for a while, and starts again.
+  const work = sessions.map(async (session, k) => {
+    let i = 0;
+    while (!outage.over && i < 200) await save(session, k, i++);
+    return i;
+  });
+  while (acknowledged.length < 9) await new Promise((resolve) => setTimeout(resolve, 20));
+  outage.down = true;
+  await cluster.stop();
+  while (outage.failures.length < 6) await new Promise((resolve) => setTimeout(resolve, 20));
+  // A browser that comes now is told why it cannot start.
+  const newcomer = await fetch(server.url, { signal: AbortSignal.timeout(10000) });
+  assert.notEqual(newcomer.status, 200);
+  assert.match(await newcomer.text(), /could not connect/i);
+  await cluster.start();
+  outage.down = false;
+  outage.over = true;
+  const counts = await Promise.all(work);
+
+  for (const failure of outage.failures) {
+    assert.equal(failure.alerts.length, 1, JSON.stringify(failure.alerts));
+    assert.match(failure.alerts[0], /connect/i);
+    assert.ok(failure.ms < 10000, `a request waited ${failure.ms} ms for the stopped database`);
+  }
+  // The same sessions, and new ones, save again on the same server.
+  for (const [k, session] of sessions.entries()) {
+    assert.ok((await save(session, k, counts[k] + 1)).saved, `session ${k} after the restart`);
+  }
+  const late = await logIn(server);
+  tried.set('pg-late', { equipment: 'Kit 2', mailed: true });
+  assert.ok((await saveBooking(late, { room: 'Room 2', day: 300, hour: 8, notes: 'pg-late', equipment: 'Kit 2' })).saved);
+  acknowledged.push('pg-late');
+  const stored = assertConsistent((sql) => pgRows(url, sql), tried, acknowledged);
+  t.diagnostic(`${acknowledged.length} saves acknowledged, ${outage.failures.length} refused while down, ${stored} stored`);
   assert.equal((await server.stop()).code, 0);
 });
