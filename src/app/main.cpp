@@ -16,6 +16,7 @@
 #include "server/window/server_window.h"
 #include "session/database_location.h"
 #include "session/login_throttle.h"
+#include "util/build_info.h"
 #include "util/clock.h"
 
 namespace {
@@ -51,6 +52,14 @@ int main(int argc, char** argv) {
     if (options.help) {
       std::cout << app::usageText();
       return 0;
+    }
+    if (options.version) {
+      std::cout << "quorval " << util::BuildNumber() << "\n";
+      return 0;
+    }
+    // A service passes the database in its environment, where `ps` does not show it.
+    if (const char* url = std::getenv("QUORVAL_DATABASE"); options.databaseUrl.empty() && url != nullptr) {
+      options.databaseUrl = url;
     }
     window = useWindow(options.frontEnd, argc, argv);
   } catch (const app::OptionError& error) {

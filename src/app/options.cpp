@@ -47,6 +47,9 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
     if (argument == "--help" || argument == "-h") {
       flag();
       options.help = true;
+    } else if (argument == "--version") {
+      flag();
+      options.version = true;
     } else if (argument == "--home") {
       const std::string home = value();
       if (home.empty()) throw OptionError("--home needs a folder");
@@ -67,12 +70,14 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "usage: quorval [--home DIR] [--port N] [--database URL] [--window | --console]\n"
+  return "usage: quorval [--home DIR] [--port N] [--database URL] [--window | --console] [--version]\n"
          "  --home DIR        the program folder holding Data/ and Files/ (default: the current folder)\n"
          "  --port N          the HTTP port (default: port.ini in the program folder, else 8888)\n"
          "  --database URL    a postgresql:// database instead of the one in Data/ or in the settings\n"
+         "                    (default: the environment variable QUORVAL_DATABASE, when set)\n"
          "  --window          show the server window\n"
          "  --console         run in the console (log to standard output)\n"
+         "  --version         show the program's version and build number\n"
          "  --help            show this list\n";
 }
 

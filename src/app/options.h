@@ -17,6 +17,7 @@ struct ProgramOptions {
   std::string databaseUrl;           // empty: as the settings file says
   FrontEnd frontEnd = FrontEnd::kAutomatic;
   bool help = false;
+  bool version = false;
 };
 
 // A command line that cannot be understood; the message says which argument and why.
@@ -26,7 +27,7 @@ class OptionError : public std::runtime_error {
 };
 
 // Reads `--home DIR`, `--port N` (0..65535), `--database URL`, `--window`, `--console`
-// and `--help`; each option with a value also as `--option=value`. Throws OptionError.
+// `--help` and `--version`; each option with a value also as `--option=value`. Throws OptionError.
 ProgramOptions parseOptions(int argc, const char* const* argv);
 
 // The option list shown by --help and after a bad command line.
