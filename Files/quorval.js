@@ -3,7 +3,8 @@
 // and runs menus, shortcuts, accelerators and timers. No framework, no outside files.
 
 const pageRoot = () => document.getElementById('q-page');
-const csrfToken = document.querySelector('meta[name="csrf-token"]')?.content ?? '';
+// The server renews the token (and the session cookie) at a login; see apply().
+let csrfToken = document.querySelector('meta[name="csrf-token"]')?.content ?? '';
 let serial = Number(pageRoot()?.dataset.serial ?? 0);
 let busy = false;
 let closed = false;
@@ -84,6 +85,10 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
 }
 
 async function apply(answer) {
+  if (answer.csrf !== undefined) {
+    csrfToken = answer.csrf;
+    document.querySelector('meta[name="csrf-token"]')?.setAttribute('content', csrfToken);
+  }
   if (answer.reload) {
     location.reload();
     return;

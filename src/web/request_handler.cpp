@@ -112,13 +112,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       break;
     }
     if (ended) context_.registry->end(session, "closed");
-    if (fresh) {
-      Poco::Net::HTTPCookie cookie(kCookieName, session->id());
-      cookie.setPath("/");
-      cookie.setHttpOnly(true);
-      cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
-      response.addCookie(cookie);
-    }
+    if (fresh) setSessionCookie(response, session->id());
     response.set("Cache-Control", "no-store");
     response.set("X-Content-Type-Options", "nosniff");
     response.set("Referrer-Policy", "same-origin");
@@ -165,6 +159,11 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       }
       session->touch(context_.registry->now());
       ended = session->ended();
+      if (session->takeIdentityRenewal() && !ended) {
+        context_.registry->renew(session);
+        setSessionCookie(response, session->id());
+        answer["csrf"] = session->csrfToken();
+      }
     }
     if (ended) context_.registry->end(session, "closed");
     return sendJson(response, 200, answer);
@@ -218,6 +217,14 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       response.sendBuffer(file->bytes.data(), file->bytes.size());
     }
     return 200;
+  }
+
+  static void setSessionCookie(HTTPServerResponse& response, const std::string& id) {
+    Poco::Net::HTTPCookie cookie(kCookieName, id);
+    cookie.setPath("/");
+    cookie.setHttpOnly(true);
+    cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
+    response.addCookie(cookie);
   }
 
   std::shared_ptr<Session> findSession(const HTTPServerRequest& request) const {

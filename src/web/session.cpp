@@ -10,6 +10,22 @@ Session::Session(std::string id, std::string csrfToken) : id_(std::move(id)), cs
 
 Session::~Session() { finish(); }
 
+std::string Session::id() const {
+  std::lock_guard lock(identityMutex_);
+  return id_;
+}
+
+std::string Session::csrfToken() const {
+  std::lock_guard lock(identityMutex_);
+  return csrfToken_;
+}
+
+void Session::setIdentity(std::string id, std::string csrfToken) {
+  std::lock_guard lock(identityMutex_);
+  id_ = std::move(id);
+  csrfToken_ = std::move(csrfToken);
+}
+
 void Session::createState(const StateFactory& factory) {
   if (factory) state_ = factory(*this);
 }
@@ -83,7 +99,7 @@ std::string Session::renderDocument() {
   html.open("meta").attr("charset", "utf-8").close();
   html.open("meta").attr("name", "viewport").attr("content", "width=device-width, initial-scale=1").close();
   html.element("title", page_->title());
-  html.open("meta").attr("name", "csrf-token").attr("content", csrfToken_).close();
+  html.open("meta").attr("name", "csrf-token").attr("content", csrfToken()).close();
   html.open("link").attr("rel", "stylesheet").attr("href", runtimeStyleUrl()).close();
   html.open("script").attr("type", "module").attr("src", runtimeScriptUrl()).close();
   html.close();  // head

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,8 +51,18 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  const std::string& id() const { return id_; }
-  const std::string& csrfToken() const { return csrfToken_; }
+  // Both may change when the session renews its identity, so they are read as copies.
+  std::string id() const;
+  std::string csrfToken() const;
+
+  // Asks for a new session id and page token at the end of the current request: a page
+  // calls it when the session gains rights (a login), so an id known before then, say one
+  // planted in the browser by someone else, is worth nothing afterwards.
+  void renewIdentity() { identityRenewal_ = true; }
+  // Framework use: whether a renewal was asked for since the last call.
+  bool takeIdentityRenewal() { return std::exchange(identityRenewal_, false); }
+  // Framework use (the registry, which keeps sessions by id): sets the new id and token.
+  void setIdentity(std::string id, std::string csrfToken);
 
   // Makes the application's per-session object (once, when the session starts).
   void createState(const StateFactory& factory);
@@ -143,8 +154,10 @@ class Session {
   nlohmann::json takeOutbox();
   void releaseRetiredPages();
 
+  mutable std::mutex identityMutex_;
   std::string id_;
   std::string csrfToken_;
+  bool identityRenewal_ = false;
   std::unique_ptr<SessionState> state_;
   std::unique_ptr<Page> page_;
   std::vector<std::unique_ptr<Page>> retired_;

@@ -83,6 +83,15 @@ void SessionRegistry::end(const std::shared_ptr<Session>& session, const char* w
   if (known) log(std::string("session ended: ") + why);
 }
 
+void SessionRegistry::renew(const std::shared_ptr<Session>& session) {
+  std::lock_guard lock(mutex_);
+  const auto it = sessions_.find(session->id());
+  if (it == sessions_.end() || it->second != session) return;
+  sessions_.erase(it);
+  session->setIdentity(randomToken(), randomToken());
+  sessions_[session->id()] = session;
+}
+
 void SessionRegistry::endAll(const char* why) {
   std::map<std::string, std::shared_ptr<Session>> all;
   {

@@ -37,6 +37,9 @@ class SessionRegistry {
   // releases its pages, its per-session object and its files. The caller must not hold its mutex.
   void end(const std::shared_ptr<Session>& session, const char* why);
   void endAll(const char* why);
+  // Gives a session a new id and page token; its old id finds nothing from then on. The
+  // caller holds the session's mutex (it serves the request that asked for the renewal).
+  void renew(const std::shared_ptr<Session>& session);
   // Ends the sessions idle longer than the limit; skips those serving a request. Returns how many.
   std::size_t sweep();
   std::size_t size() const;

@@ -56,6 +56,7 @@ TEST_F(LoginPagesTest, EmptySecurityListsExactlyTheAdministratorAndTheDefaultPas
 
   driver_.set("edtPassword", " tulip ");
   const auto result = driver_.fire("btnOK");
+  EXPECT_TRUE(driver_.session().takeIdentityRenewal());  // a login gets a new session id
   EXPECT_TRUE(result.alerts.empty());
   EXPECT_TRUE(result.pageSent);
   ASSERT_TRUE(showing<TfrmMain>());
@@ -71,6 +72,7 @@ TEST_F(LoginPagesTest, LoginIdsInKeyOrderAndTheRefusals) {
             (std::vector<std::string>{"Administrator", "amy", "bob"}));
   EXPECT_EQ(login("amy", "PW"), std::vector<std::string>{"Invalid password"});
   EXPECT_TRUE(showing<TfrmLogin>());
+  EXPECT_FALSE(driver_.session().takeIdentityRenewal());  // only a login that succeeds
   database()->execute("DELETE FROM Security WHERE LoginID = 'bob'");
   EXPECT_EQ(login("bob", "pw"), std::vector<std::string>{"Invalid login"});
   EXPECT_TRUE(showing<TfrmLogin>());

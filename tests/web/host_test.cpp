@@ -82,6 +82,7 @@ class HostPage final : public web::Page {
     openWindow(session().publishFile("%PDF-1.4 test", "application/pdf", "report.pdf"));
   });
   web::Button& btnBye_ = add<web::Button>("btnBye", "Bye").onClick([this] { endSession("Goodbye!"); });
+  web::Button& btnRenew_ = add<web::Button>("btnRenew", "Renew").onClick([this] { session().renewIdentity(); });
 };
 
 // A browser: its cookie, its page token and the serial of the page it shows.
@@ -178,6 +179,35 @@ TEST_F(WebHost, EventsNeedThePageTokenAndAKnownSession) {
   Browser stranger = b;
   stranger.cookie = "ffffffffffffffffffffffffffffffff";
   EXPECT_EQ(json(click(stranger, "btnCount"))["reload"], true);
+}
+
+TEST_F(WebHost, RenewedIdentityRetiresTheOldIdAndToken) {
+  const Browser before = open();
+  const HttpReply renewed = click(before, "btnRenew");
+  ASSERT_EQ(renewed.status, 200);
+  Browser after = before;
+  after.cookie = sessionCookie(renewed);
+  after.csrf = json(renewed).value("csrf", "");
+  EXPECT_EQ(after.cookie.size(), 32u);
+  EXPECT_NE(after.cookie, before.cookie);
+  EXPECT_EQ(after.csrf.size(), 32u);
+  EXPECT_NE(after.csrf, before.csrf);
+  EXPECT_THAT(renewed.setCookie, HasSubstr("HttpOnly"));
+
+  EXPECT_EQ(json(click(before, "btnCount"))["reload"], true);  // the old id finds nothing
+  Browser oldToken = after;
+  oldToken.csrf = before.csrf;
+  EXPECT_EQ(click(oldToken, "btnCount").status, 403);
+  const HttpReply counted = click(after, "btnCount");
+  ASSERT_EQ(counted.status, 200);
+  EXPECT_THAT(json(counted)["updates"][0]["html"].get<std::string>(), HasSubstr(">1<"));  // same session
+  EXPECT_EQ(host_->sessionCount(), 1u);
+  EXPECT_FALSE(json(counted).contains("csrf"));
+  EXPECT_EQ(request(port_, "GET", "/", after.cookie).body.find(before.csrf), std::string::npos);
+  for (const auto& line : log_) {
+    EXPECT_THAT(line, ::testing::Not(HasSubstr(before.cookie)));
+    EXPECT_THAT(line, ::testing::Not(HasSubstr(after.cookie)));
+  }
 }
 
 TEST_F(WebHost, RefusesMalformedAndOversizedEvents) {

@@ -37,6 +37,8 @@ void TfrmLogin::btnOKClick() {
       alert(TranslateText("Invalid password"));
       return;
     case session::LoginResult::kLoggedIn:
+      // The id the browser held before the login must not carry the login's rights.
+      session().renewIdentity();
       session().show<TfrmMain>();
       return;
   }
