@@ -4,7 +4,7 @@
 // acknowledged is stored, nothing is half-written, and the server serves again.
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn, spawnSync } from 'node:child_process';
 import { chownSync, closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, unlinkSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -219,11 +219,27 @@ function assertConsistent(rows, tried, acknowledged) {
 
 // ---- 1. killed in the middle of saves ----------------------------------------------------------
 
-test('a server killed in the middle of saves keeps every acknowledged booking and no half of one', { skip: sqliteOnly }, async (t) => {
+// A fresh database for a server: in the PostgreSQL pass a database of its own in that cluster,
+// else the home's SQLite file. { database (for --database), rows(sql) }.
+function freshDatabase(home) {
+  if (!postgresPass) {
+    const file = path.join(home, 'Data', 'PL.sqlite');
+    return { database: undefined, rows: (sql) => sqliteRows(file, sql) };
+  }
+  const name = `quorval_faults_${process.pid}_${Math.floor(Math.random() * 1e9)}`;
+  const admin = process.env.QUORVAL_E2E_PG;
+  execFileSync('psql', ['-X', '-q', admin, '-c', `CREATE DATABASE ${name}`]);
+  const url = new URL(admin);
+  url.pathname = `/${name}`;
+  cleanups.push(() => execFileSync('psql', ['-X', '-q', admin, '-c', `DROP DATABASE IF EXISTS ${name} WITH (FORCE)`]));
+  return { database: url.href, rows: (sql) => pgRows(url.href, sql) };
+}
+
+test('a server killed in the middle of saves keeps every acknowledged booking and no half of one', async (t) => {
   const home = newHome('quorval-faults-kill-');
-  let server = await startServer(home);
-  const database = path.join(home, 'Data', 'PL.sqlite');
-  sqliteRows(database, seedStatements(4).join('; '));
+  const { database, rows } = freshDatabase(home);
+  let server = await startServer(home, { database });
+  for (const statement of seedStatements(4)) rows(statement);
 
   const tried = new Map();
   const acknowledged = [];
@@ -254,18 +270,18 @@ test('a server killed in the middle of saves keeps every acknowledged booking an
   assert.ok(killed, 'the server was killed during the saves');
   assert.equal((await server.exited).signal, 'SIGKILL');
 
-  server = await startServer(home);
-  const stored = assertConsistent((sql) => sqliteRows(database, sql), tried, acknowledged);
+  server = await startServer(home, { database });
+  const stored = assertConsistent(rows, tried, acknowledged);
   assert.ok(stored >= acknowledged.length);
   t.diagnostic(`${acknowledged.length} saves acknowledged, ${tried.size} tried, ${stored} stored`);
-  assert.deepEqual(sqliteRows(database, 'PRAGMA integrity_check'), [{ integrity_check: 'ok' }]);
+  if (!database) assert.deepEqual(rows('PRAGMA integrity_check'), [{ integrity_check: 'ok' }]);
 
   // The restarted server saves again.
   const session = await logIn(server);
   tried.set('kill-after', { equipment: 'Kit 1', mailed: true });
   const result = await saveBooking(session, { room: 'Room 0', day: 90, hour: 8, notes: 'kill-after', equipment: 'Kit 1' });
   assert.ok(result.saved, result.alerts.join());
-  assertConsistent((sql) => sqliteRows(database, sql), tried, [...acknowledged, 'kill-after']);
+  assertConsistent(rows, tried, [...acknowledged, 'kill-after']);
   assert.equal((await server.stop()).code, 0);
 });
 
@@ -357,5 +373,227 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
   acknowledged.push('pg-late');
   const stored = assertConsistent((sql) => pgRows(url, sql), tried, acknowledged);
   t.diagnostic(`${acknowledged.length} saves acknowledged, ${outage.failures.length} refused while down, ${stored} stored`);
+  assert.equal((await server.stop()).code, 0);
+});
+
+// ---- 2. disk full, database files that cannot be written --------------------------------------
+
+// Whether this process may mount a small file system in a mount namespace of its own.
+function canMountPrivately() {
+  const probe = tempDir('quorval-faults-probe-');
+  const result = spawnSync('unshare', ['-m', '--propagation', 'private', 'sh', '-c', 'mount -t tmpfs -o size=1m quorval-probe "$0"', probe]);
+  return result.status === 0;
+}
+
+// Whether an open file can be made unwritable under the program (chattr +i on this file system).
+function canFreezeOpenFiles(dir) {
+  const file = path.join(dir, 'freeze-probe');
+  const fd = openSync(file, 'w');
+  try {
+    if (spawnSync('chattr', ['+i', file]).status !== 0) return false;
+    try {
+      writeSync(fd, 'x');
+      return false;
+    } catch {
+      return true;
+    } finally {
+      spawnSync('chattr', ['-i', file]);
+    }
+  } finally {
+    closeSync(fd);
+    rmSync(file, { force: true });
+  }
+}
+
+// Saves one booking before the fault, one during it and one after, and checks what the person
+// is told and what is stored at each step. `rows(sql)` reads the database; `fault` and `cure`
+// make and end the fault; `cause` is what the message must name.
+async function saveThroughFault(server, rows, { fault, cure, cause, prefix }) {
+  const tried = new Map();
+  const acknowledged = [];
+  const session = await logIn(server);
+  const attempt = async (n) => {
+    const notes = `${prefix}-${n}`;
+    tried.set(notes, { equipment: 'Kit 0', mailed: true });
+    const result = await saveBooking(session, { room: 'Room 0', day: n, hour: 9, notes, equipment: 'Kit 0' });
+    if (result.saved) acknowledged.push(notes);
+    return result;
+  };
+  assert.ok((await attempt(0)).saved, 'a save before the fault');
+  await fault();
+  try {
+    const refused = await attempt(1);
+    assert.equal(refused.saved, false, 'a save during the fault is not acknowledged');
+    assert.equal(refused.alerts.length, 1, JSON.stringify(refused.alerts));
+    assert.match(refused.alerts[0], /could not be saved|was not saved/i);
+    assert.match(refused.alerts[0], cause);
+    assertConsistent(rows, tried, acknowledged);
+    assert.ok(!rows('SELECT Notes FROM Bookings').some((b) => b.notes === `${prefix}-1`), 'nothing of the refused save is stored');
+    // The server serves on: the schedule still shows.
+    const shown = await refresh(session);
+    assert.deepEqual([shown.status, shown.alerts, shown.planner], [200, [], true]);
+  } finally {
+    await cure();
+  }
+  assert.ok((await attempt(2)).saved, 'a save once the fault is over');
+  assertConsistent(rows, tried, acknowledged);
+  assert.equal((await server.stop()).code, 0);
+}
+
+test('a full disk during a save: the person is told it was not saved and why, nothing is half-written, the server serves on', { skip: sqliteOnly }, async (t) => {
+  if (!canMountPrivately()) {
+    t.skip('mounting a small file system in a private mount namespace is not permitted here');
+    return;
+  }
+  const home = tempDir('quorval-faults-full-');
+  writeFileSync(path.join(home, 'Plenara.seed'), settingsText);
+  mkdirSync(path.join(home, 'Data'));
+  // Data is a small file system of the server's own; the test reaches it through /proc.
+  const server = await startServer(home, {
+    wrap: ['unshare', '-m', '--propagation', 'private', 'sh', '-c',
+      'mount -t tmpfs -o size=6m quorval-data "$0/Data" && cp "$0/Plenara.seed" "$0/Data/Plenara.Ini" && exec "$@"', home],
+  });
+  const data = `/proc/${server.pid}/root${home}/Data`;
+  const rows = (sql) => sqliteRows(path.join(data, 'PL.sqlite'), sql);
+  rows(seedStatements(1).join('; '));
+  const filler = path.join(data, 'filler');
+  await saveThroughFault(server, rows, {
+    prefix: 'full',
+    cause: /disk is full|no space/i,
+    fault: () => {
+      const fd = openSync(filler, 'w');
+      const chunk = Buffer.alloc(64 * 1024);
+      try {
+        for (;;) writeSync(fd, chunk);
+      } catch (error) {
+        assert.equal(error.code, 'ENOSPC');
+      } finally {
+        closeSync(fd);
+      }
+    },
+    cure: () => unlinkSync(filler),
+  });
+});
+
+test('database files that can no longer be written during a save: the person is told it was not saved, nothing is half-written, the server serves on', { skip: sqliteOnly }, async (t) => {
+  const home = newHome('quorval-faults-frozen-');
+  if (!canFreezeOpenFiles(home)) {
+    t.skip('this file system cannot make an open file unwritable (chattr +i)');
+    return;
+  }
+  const server = await startServer(home);
+  const database = path.join(home, 'Data', 'PL.sqlite');
+  const rows = (sql) => sqliteRows(database, sql);
+  rows(seedStatements(1).join('; '));
+  const files = [database, `${database}-wal`].filter((file) => existsSync(file));
+  await saveThroughFault(server, rows, {
+    prefix: 'frozen',
+    cause: /disk I\/O|read-?only|not permitted|permission/i,
+    fault: () => execFileSync('chattr', ['+i', ...files]),
+    cure: () => execFileSync('chattr', ['-i', ...files]),
+  });
+});
+
+// ---- 4. a damaged table file ------------------------------------------------------------------
+
+// A stopped server's home with `days` days of ten bookings of "Room 0" each (IDs 10, 20, ...:
+// room between them for the damage below), the first on firstDay.
+async function homeWithBookings(prefix, days) {
+  const home = newHome(prefix);
+  const server = await startServer(home);
+  const database = path.join(home, 'Data', 'PL.sqlite');
+  const first = firstDay.toISOString().slice(0, 10);
+  sqliteRows(database, [...seedStatements(1),
+    `WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ${days * 10 - 1}),
+       d(i, day) AS (SELECT i, date('${first}', '+' || (i / 10) || ' days') FROM n)
+     INSERT INTO Bookings (ID, Resource, StartDate, StartTime, EndTime, EndDate, Freq, Description, LoginID, Notes)
+     SELECT 10 * (i + 1), 'Room 0', day, day || printf(' %02d:00:00', 8 + i % 10), day || printf(' %02d:30:00', 8 + i % 10),
+            day, 's', 'Meet', 'Administrator', 'row-' || (i + 1) FROM d`].join('; '));
+  assert.equal((await server.stop()).code, 0);
+  return { home, database };
+}
+
+// The pages of a table or index in the file, and the page size.
+function pagesOf(database, name) {
+  const size = Number(sqliteRows(database, 'PRAGMA page_size')[0].page_size);
+  const pages = sqliteRows(database, `SELECT pageno FROM dbstat WHERE name = '${name}' ORDER BY pageno`).map((r) => Number(r.pageno));
+  return { size, pages };
+}
+
+// The items of the schedule's planner: their texts.
+const plannerItems = (session) => [...(session.control('Planner1')?.inner ?? '').matchAll(/<div\b[^>]*class="q-pi\b[^"]*"[^>]*data-i="(\d+)"[^>]*>(.*?)<\/div>/g)]
+  .map(([, index, html]) => ({ index: Number(index), html }));
+
+test('a damaged index: the request that meets it fails with a message, the index is rebuilt, the next try works with every row', { skip: sqliteOnly }, async () => {
+  const { home, database } = await homeWithBookings('quorval-faults-index-', 20);
+  // The entry of booking 100 (the last of the first day) in the EndDate index now names row
+  // 101, which does not exist: the page stays well-formed and in order, the entry is wrong.
+  const { size, pages } = pagesOf(database, 'bookings_EndDate');
+  const firstDate = firstDay.toISOString().slice(0, 10);
+  const bytes = readFileSync(database);
+  const entry = Buffer.concat([Buffer.from(firstDate), Buffer.from([100])]);
+  const at = pages.map((p) => bytes.subarray((p - 1) * size, p * size).indexOf(entry)).findIndex((i) => i >= 0);
+  assert.ok(at >= 0, 'the index entry of booking 100 is found');
+  const offset = (pages[at] - 1) * size + bytes.subarray((pages[at] - 1) * size, pages[at] * size).indexOf(entry) + firstDate.length;
+  const fd = openSync(database, 'r+');
+  writeSync(fd, Buffer.from([101]), 0, 1, offset);
+  closeSync(fd);
+
+  const server = await startServer(home);
+  const session = await logIn(server);
+  // Booking 100 is shown; moving it to the next day has to remove its entry from the index.
+  const format = async () => {
+    await session.event('btnAdd', 'click');
+    const f = attrOf(session.control('DateEdit1').tag, 'data-format');
+    await session.event('bitbtnCancel', 'click');
+    return f;
+  };
+  const dateFormat = await format();
+  await session.event('btnRefresh', 'click', {}, { DateEdit1: formatDate(firstDay, dateFormat) });
+  const move = async () => {
+    const item = plannerItems(session).find((i) => /row-10(?!\d)/.test(i.html));
+    assert.ok(item, 'booking 100 is on the schedule');
+    await session.event('btnEdit', 'click', {}, { Planner1: item.index });
+    assert.ok(session.control('bitbtnOK'), 'the editor opens');
+    const answer = await session.event('bitbtnOK', 'click', {}, { DateEdit1: formatDate(new Date(firstDay.getTime() + 30 * DAY), dateFormat) });
+    const failed = answer.alerts ?? [];
+    if (session.control('bitbtnCancel')) await session.event('bitbtnCancel', 'click');
+    return failed;
+  };
+  const failed = await move();
+  assert.equal(failed.length, 1);
+  assert.match(failed[0], /could not be saved.*damaged/i);
+  assert.deepEqual(await move(), [], 'the next try after the repair works');
+  assert.deepEqual(sqliteRows(database, 'PRAGMA integrity_check'), [{ integrity_check: 'ok' }]);
+  assert.equal(Number(sqliteRows(database, 'SELECT COUNT(*) AS n FROM Bookings INDEXED BY bookings_EndDate WHERE EndDate > \'\'')[0].n), 200);
+  assert.equal((await server.stop()).code, 0);
+});
+
+test('a damaged table page: the request that meets it fails with a message, the operator is told to restore a backup, the server serves on', { skip: sqliteOnly }, async () => {
+  const { home, database } = await homeWithBookings('quorval-faults-table-', 40);
+  const { size, pages } = pagesOf(database, 'bookings');
+  assert.ok(pages.length > 4);
+  const fd = openSync(database, 'r+');
+  writeSync(fd, Buffer.alloc(size, 0x5a), 0, size, (pages[Math.floor(pages.length / 2)] - 1) * size);
+  closeSync(fd);
+
+  const server = await startServer(home);
+  // Today's schedule reads every later booking of the room: the login that opens it fails.
+  const session = new Browser(server.url);
+  await session.get();
+  const login = await session.event('btnOK', 'click', {}, { cboLogin: 0, edtPassword: 'tulip' });
+  assert.equal(login.status, 200);
+  assert.equal(login.alerts?.length, 1);
+  assert.match(login.alerts[0], /damaged/);
+  const told = /Table bookings is damaged and could not be repaired.*restore the database from a backup/;
+  for (let i = 0; i < 100 && !told.test(server.log()); i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.match(server.log(), told);
+  // A rebuild of indexes cannot bring back rows whose page is gone: the next try fails the
+  // same way, clearly, and the server goes on serving.
+  const again = await session.event('btnOK', 'click', {}, { cboLogin: 0, edtPassword: 'tulip' });
+  assert.match(again.alerts?.[0] ?? '', /damaged/);
+  const other = new Browser(server.url);
+  await other.get();
+  assert.ok(other.control('cboLogin'), 'a new browser gets the login page');
   assert.equal((await server.stop()).code, 0);
 });
