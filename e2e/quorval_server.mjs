@@ -83,7 +83,7 @@ function databaseUrl(url, name) {
   return parsed.toString();
 }
 
-// Resolves to { url, home, backend, sql, stop, log } once the program logs the port it
+// Resolves to { url, home, backend, sql, stop, kill, exited, log } once the program logs the port it
 // listens on. `backend` is 'sqlite' or 'postgresql'; `sql(statement, params)` runs statements
 // (`?` markers take `params` in order) on the server's database in one transaction and returns
 // the rows they print, each an array of texts (null for NULL). Table and column names are
@@ -136,5 +136,7 @@ export async function startQuorval() {
     const script = bindParameters(statement, params);
     return backend === 'postgresql' ? runPsql(dbUrl, script) : runSqlite(path.join(home, 'Data', 'PL.sqlite'), script);
   };
-  return { url: `http://127.0.0.1:${port}/`, home, backend, databaseUrl: dbUrl, sql, stop, log: () => out };
+  // For tests of the program's own ending: send a signal, then await `exited` ({ code, signal }).
+  const kill = (signal) => child.kill(signal);
+  return { url: `http://127.0.0.1:${port}/`, home, backend, databaseUrl: dbUrl, sql, stop, kill, exited, log: () => out };
 }
