@@ -9,7 +9,7 @@
 //   s.control(id), s.options(id), s.value(id)        // read the current page's controls
 //
 // event(control, event, args, values) posts {serial, control, event, args, values} and applies
-// the answer: a new page (body, serial, title) or control updates. Only the values passed are
+// the answer: a new page (body, serial, title), control updates, a new cookie or page token. Only the values passed are
 // sent (the server keeps every other control's value). The answer JSON is returned as is, with
 // `status` (HTTP status) and `ms` (round trip) added. A `reload` answer or a 403 is followed by
 // a fresh GET, as the browser does; `reloads` counts them. Every request has a time limit
@@ -80,9 +80,7 @@ export class HttpSession {
     const html = await response.text();
     const ms = performance.now() - started;
     if (response.status !== 200) throw new Error(`GET / answered ${response.status}: ${html.slice(0, 200)}`);
-    const setCookie = response.headers.get('set-cookie');
-    const cookie = setCookie?.match(/QSID=([^;]+)/);
-    if (cookie) this.cookie = cookie[1];
+    this.#takeCookie(response);
     this.csrfToken = html.match(/<meta name="csrf-token" content="([^"]*)">/)?.[1] ?? '';
     this.title = decodeEntities(html.match(/<title>([^<]*)<\/title>/)?.[1] ?? '');
     const root = findElement(html, 'q-page');
@@ -108,6 +106,7 @@ export class HttpSession {
     });
     const text = await response.text();
     const ms = performance.now() - started;
+    this.#takeCookie(response);
     let answer;
     try {
       answer = JSON.parse(text);
@@ -124,7 +123,14 @@ export class HttpSession {
     return answer;
   }
 
+  // A login gives the session a new id (cookie) and page token: both are taken as the browser does.
+  #takeCookie(response) {
+    const cookie = response.headers.get('set-cookie')?.match(/QSID=([^;]+)/);
+    if (cookie) this.cookie = cookie[1];
+  }
+
   #apply(answer) {
+    if (answer.csrf !== undefined) this.csrfToken = answer.csrf;
     if (answer.page !== undefined) {
       this.body = answer.page;
       this.serial = answer.serial;
