@@ -10,7 +10,7 @@ JOBS      ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test unit-tests bench clean
+.PHONY: all deps build run test unit-tests bench load clean
 
 all: build
 
@@ -34,6 +34,10 @@ test: deps unit-tests
 
 bench: deps build
 	$(BUILD_DIR)/bench/quorval_bench
+
+# 50 browser sessions against the real server on SQLite and PostgreSQL (LOAD_ARGS: e.g. --seconds 20).
+load: deps build
+	bench/load/run $(BUILD_DIR) $(LOAD_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)
