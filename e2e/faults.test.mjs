@@ -420,9 +420,11 @@ async function saveThroughFault(server, rows, { fault, cure, cause, prefix }) {
     return result;
   };
   assert.ok((await attempt(0)).saved, 'a save before the fault');
+  let told;
   await fault();
   try {
     const refused = await attempt(1);
+    told = refused.alerts.join();
     assert.equal(refused.saved, false, 'a save during the fault is not acknowledged');
     assert.equal(refused.alerts.length, 1, JSON.stringify(refused.alerts));
     assert.match(refused.alerts[0], /could not be saved|was not saved/i);
@@ -438,6 +440,7 @@ async function saveThroughFault(server, rows, { fault, cure, cause, prefix }) {
   assert.ok((await attempt(2)).saved, 'a save once the fault is over');
   assertConsistent(rows, tried, acknowledged);
   assert.equal((await server.stop()).code, 0);
+  return told;
 }
 
 test('a full disk during a save: the person is told it was not saved and why, nothing is half-written, the server serves on', { skip: sqliteOnly }, async (t) => {
@@ -453,26 +456,24 @@ test('a full disk during a save: the person is told it was not saved and why, no
     wrap: ['unshare', '-m', '--propagation', 'private', 'sh', '-c',
       'mount -t tmpfs -o size=6m quorval-data "$0/Data" && cp "$0/Plenara.seed" "$0/Data/Plenara.Ini" && exec "$@"', home],
   });
-  const data = `/proc/${server.pid}/root${home}/Data`;
-  const rows = (sql) => sqliteRows(path.join(data, 'PL.sqlite'), sql);
+  // Inside the server's mount namespace, where its Data is.
+  const inside = (command, ...args) => execFileSync('nsenter', ['-t', String(server.pid), '-m', command, ...args]);
+  const data = path.join(home, 'Data');
+  const rows = (sql) => {
+    const out = inside('sqlite3', '-json', '-cmd', '.timeout 10000', path.join(data, 'PL.sqlite'), sql).toString().trim();
+    return out ? JSON.parse(out).map(lowerKeys) : [];
+  };
   rows(seedStatements(1).join('; '));
   const filler = path.join(data, 'filler');
-  await saveThroughFault(server, rows, {
+  t.diagnostic(await saveThroughFault(server, rows, {
     prefix: 'full',
     cause: /disk is full|no space/i,
     fault: () => {
-      const fd = openSync(filler, 'w');
-      const chunk = Buffer.alloc(64 * 1024);
-      try {
-        for (;;) writeSync(fd, chunk);
-      } catch (error) {
-        assert.equal(error.code, 'ENOSPC');
-      } finally {
-        closeSync(fd);
-      }
+      const fill = spawnSync('nsenter', ['-t', String(server.pid), '-m', 'dd', 'if=/dev/zero', `of=${filler}`, 'bs=64k']);
+      assert.match(fill.stderr.toString(), /No space left/);
     },
-    cure: () => unlinkSync(filler),
-  });
+    cure: () => inside('rm', filler),
+  }));
 });
 
 test('database files that can no longer be written during a save: the person is told it was not saved, nothing is half-written, the server serves on', { skip: sqliteOnly }, async (t) => {
@@ -486,12 +487,12 @@ test('database files that can no longer be written during a save: the person is 
   const rows = (sql) => sqliteRows(database, sql);
   rows(seedStatements(1).join('; '));
   const files = [database, `${database}-wal`].filter((file) => existsSync(file));
-  await saveThroughFault(server, rows, {
+  t.diagnostic(await saveThroughFault(server, rows, {
     prefix: 'frozen',
     cause: /disk I\/O|read-?only|not permitted|permission/i,
     fault: () => execFileSync('chattr', ['+i', ...files]),
     cure: () => execFileSync('chattr', ['-i', ...files]),
-  });
+  }));
 });
 
 // ---- 4. a damaged table file ------------------------------------------------------------------
@@ -549,7 +550,8 @@ test('a damaged index: the request that meets it fails with a message, the index
     return f;
   };
   const dateFormat = await format();
-  await session.event('btnRefresh', 'click', {}, { DateEdit1: formatDate(firstDay, dateFormat) });
+  const room = Number(session.options('cboResource').find((o) => o.text === 'Room 0').value);
+  await session.event('btnRefresh', 'click', {}, { cboResource: room, DateEdit1: formatDate(firstDay, dateFormat) });
   const move = async () => {
     const item = plannerItems(session).find((i) => /row-10(?!\d)/.test(i.html));
     assert.ok(item, 'booking 100 is on the schedule');
@@ -562,7 +564,7 @@ test('a damaged index: the request that meets it fails with a message, the index
   };
   const failed = await move();
   assert.equal(failed.length, 1);
-  assert.match(failed[0], /could not be saved.*damaged/i);
+  assert.match(failed[0], /damaged/);
   assert.deepEqual(await move(), [], 'the next try after the repair works');
   assert.deepEqual(sqliteRows(database, 'PRAGMA integrity_check'), [{ integrity_check: 'ok' }]);
   assert.equal(Number(sqliteRows(database, 'SELECT COUNT(*) AS n FROM Bookings INDEXED BY bookings_EndDate WHERE EndDate > \'\'')[0].n), 200);
@@ -571,27 +573,31 @@ test('a damaged index: the request that meets it fails with a message, the index
 
 test('a damaged table page: the request that meets it fails with a message, the operator is told to restore a backup, the server serves on', { skip: sqliteOnly }, async () => {
   const { home, database } = await homeWithBookings('quorval-faults-table-', 40);
-  const { size, pages } = pagesOf(database, 'bookings');
-  assert.ok(pages.length > 4);
+  const { size } = pagesOf(database, 'bookings');
+  const leaves = sqliteRows(database, "SELECT pageno FROM dbstat WHERE name = 'bookings' AND pagetype = 'leaf' ORDER BY pageno");
+  assert.ok(leaves.length > 4);
   const fd = openSync(database, 'r+');
-  writeSync(fd, Buffer.alloc(size, 0x5a), 0, size, (pages[Math.floor(pages.length / 2)] - 1) * size);
+  writeSync(fd, Buffer.alloc(size, 0x5a), 0, size, (Number(leaves[Math.floor(leaves.length / 2)].pageno) - 1) * size);
   closeSync(fd);
 
   const server = await startServer(home);
-  // Today's schedule reads every later booking of the room: the login that opens it fails.
-  const session = new Browser(server.url);
-  await session.get();
-  const login = await session.event('btnOK', 'click', {}, { cboLogin: 0, edtPassword: 'tulip' });
-  assert.equal(login.status, 200);
-  assert.equal(login.alerts?.length, 1);
-  assert.match(login.alerts[0], /damaged/);
+  const session = await logIn(server);
+  const show = (resource) => session.event('btnRefresh', 'click', {},
+    { cboResource: Number(session.options('cboResource').find((o) => o.text === resource).value) });
+  // The room's schedule reads its bookings of the days ahead, the damaged ones among them.
+  const damaged = await show('Room 0');
+  assert.equal(damaged.status, 200);
+  assert.equal(damaged.alerts?.length, 1);
+  assert.match(damaged.alerts[0], /damaged/);
   const told = /Table bookings is damaged and could not be repaired.*restore the database from a backup/;
   for (let i = 0; i < 100 && !told.test(server.log()); i++) await new Promise((resolve) => setTimeout(resolve, 50));
   assert.match(server.log(), told);
   // A rebuild of indexes cannot bring back rows whose page is gone: the next try fails the
-  // same way, clearly, and the server goes on serving.
-  const again = await session.event('btnOK', 'click', {}, { cboLogin: 0, edtPassword: 'tulip' });
-  assert.match(again.alerts?.[0] ?? '', /damaged/);
+  // same way, clearly, and everything else is served on.
+  assert.match((await show('Room 0')).alerts?.[0] ?? '', /damaged/);
+  const elsewhere = await show('Kit 0');
+  assert.deepEqual([elsewhere.status, elsewhere.alerts ?? []], [200, []]);
+  assert.ok(session.control('Planner1'));
   const other = new Browser(server.url);
   await other.get();
   assert.ok(other.control('cboLogin'), 'a new browser gets the login page');

@@ -59,38 +59,44 @@ bool TSchedule::SaveBooking() {
     return false;
   }
 
-  if (MeetRec.LoginID.empty()) MeetRec.LoginID = "unknown";
-  ComposeRequestNotices(*this);
-  const bool change = config_.BookingAction == "E";
-  WriteAudit(change ? AuditAction::kChanged : AuditAction::kAdded);
+  // From here on the booking is written. A write the database refuses (a full disk, files
+  // that cannot be written) leaves nothing of it, and the person is told it was not saved.
+  try {
+    if (MeetRec.LoginID.empty()) MeetRec.LoginID = "unknown";
+    ComposeRequestNotices(*this);
+    const bool change = config_.BookingAction == "E";
+    WriteAudit(change ? AuditAction::kChanged : AuditAction::kAdded);
 
-  std::int64_t id = 0;
-  if (change && !db_.queryValue("SELECT ID FROM Bookings WHERE ID=?", {db::Value(EditID)}).isNull()) {
+    std::int64_t id = 0;
+    if (change && !db_.queryValue("SELECT ID FROM Bookings WHERE ID=?", {db::Value(EditID)}).isNull()) {
+      try {
+        updateBooking(db_, *this, EditID);
+      } catch (const db::Error& refused) {
+        Message = refused.what();
+        transaction.rollback();
+        return false;
+      }
+      id = EditID;
+    } else {
+      // Also for a change of a booking deleted meanwhile: the booking is stored anew.
+      id = insertBooking(db_, *this);
+    }
+
     try {
-      updateBooking(db_, *this, EditID);
-    } catch (const db::Error& refused) {
-      Message = refused.what();
+      data::WriteEquipmentRows(db_, id, MeetRec.Equipment);
+    } catch (const db::Error& failure) {
       transaction.rollback();
+      config_.AppendErrorLog(failure.what());
+      Message = util::TranslateText("The booking was not saved because its equipment could not be stored:") + " " +
+                failure.what();
       return false;
     }
-    id = EditID;
-  } else {
-    // Also for a change of a booking deleted meanwhile: the booking is stored anew.
-    id = insertBooking(db_, *this);
-  }
 
-  try {
-    data::WriteEquipmentRows(db_, id, MeetRec.Equipment);
+    ComposeSavedNotices(*this);
+    transaction.commit();
   } catch (const db::Error& failure) {
-    transaction.rollback();
-    config_.AppendErrorLog(failure.what());
-    Message = util::TranslateText("The booking was not saved because its equipment could not be stored:") + " " +
-              failure.what();
-    return false;
+    throw db::Error(failure.kind(), util::TranslateText("The booking could not be saved:") + " " + failure.what());
   }
-
-  ComposeSavedNotices(*this);
-  transaction.commit();
   config_.BookingAction = "N";
   return true;
 }

@@ -74,7 +74,10 @@ void RepairingConnection::repairWhenDue() {
     try {
       inner_->repairTable(name);
     } catch (const std::exception& failure) {
-      util::showOperatorMessage(failure.what(), "Error");
+      std::string text = "Table " + name + " is damaged and could not be repaired: " + failure.what();
+      // Rows on damaged pages are beyond a rebuild of the indexes.
+      if (text.find("backup") == std::string::npos) text += "; restore the database from a backup";
+      util::showOperatorMessage(text, "Error");
     }
   }
 }

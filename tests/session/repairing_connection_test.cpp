@@ -101,7 +101,8 @@ TEST_F(RepairingConnectionTest, DamagedRowsARepairCannotCureAreReportedToTheOper
   EXPECT_THROW(db.queryValue("SELECT COUNT(*) FROM Rooms NOT INDEXED"), db::Error);
   ASSERT_FALSE(shown_.empty());
   EXPECT_EQ(shown_.front().first, "Error");
-  EXPECT_NE(shown_.front().second.find("Rooms"), std::string::npos) << shown_.front().second;
+  EXPECT_NE(shown_.front().second.find("Table Rooms is damaged"), std::string::npos) << shown_.front().second;
+  EXPECT_NE(shown_.front().second.find("restore the database from a backup"), std::string::npos);
   EXPECT_EQ(db.queryValue("SELECT Name FROM Rooms WHERE ID = 1").asText(), "Room 00001 of the east wing");
 }
 
