@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "db/connection.h"
+#include "db/error.h"
 #include "engine/booking_rights.h"
 #include "save_fixture.h"
 #include "util/files.h"
@@ -179,6 +180,24 @@ TEST_P(SaveBooking, EquipmentThatCannotBeStoredRefusesTheWholeSave) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Audit"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM EquipmentBookings"), 0);
   EXPECT_NE(util::readFileBytes(config().ErrorLogFile()).value_or("").find("EquipmentBookings"), std::string::npos);
+}
+
+// A write the database refuses once the checks have passed (here the audit table is gone; a
+// full disk or unwritable files end the same way) ends the save with an error that says the
+// booking was not saved, and leaves nothing of it.
+TEST_P(SaveBooking, WriteTheDatabaseRefusesSaysTheBookingWasNotSaved) {
+  prepare("Room 1", "2012-03-05 09:00", "2012-03-05 10:00");
+  setEquipment("Projector");
+  db().exec("DROP TABLE Audit");
+  try {
+    save();
+    ADD_FAILURE() << "the save went through";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("The booking could not be saved: ", 0), 0u) << e.what();
+  }
+  for (const char* table : {"Bookings", "EquipmentBookings", "MailOutbox"}) {
+    EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+  }
 }
 
 TEST_P(SaveBooking, DoubleBookingAllowedStillRefusesTakenEquipment) {
