@@ -5,7 +5,7 @@
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, execFileSync, spawn, spawnSync } from 'node:child_process';
-import { chownSync, closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, unlinkSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { HttpSession, attrOf } from './support/http_session.mjs';
@@ -98,6 +98,13 @@ function pgRows(url, sql) {
   const out = execFileSync('psql', ['-X', '-A', '-t', '-q', '-v', 'ON_ERROR_STOP=1', url, '-c',
     /^\s*select/i.test(sql) ? `SELECT json_agg(t) FROM (${sql}) t` : sql]).toString().trim();
   return out ? JSON.parse(out) ?? [] : [];
+}
+
+// Resolves once `condition` holds; fails naming `what` after 30 s.
+async function until(condition, what) {
+  for (const started = Date.now(); !condition(); await new Promise((resolve) => setTimeout(resolve, 20))) {
+    if (Date.now() - started > 30000) assert.fail(`waited 30 s for ${what}`);
+  }
 }
 
 // ---- acting as a person over HTTP --------------------------------------------------------------
@@ -345,10 +352,10 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
     while (!outage.over && i < 200) await save(session, k, i++);
     return i;
   });
-  while (acknowledged.length < 9) await new Promise((resolve) => setTimeout(resolve, 20));
+  await until(() => acknowledged.length >= 9, 'saves before the stop');
   outage.down = true;
   await cluster.stop();
-  while (outage.failures.length < 6) await new Promise((resolve) => setTimeout(resolve, 20));
+  await until(() => outage.failures.length >= 6, 'answers while the database is down');
   // A browser that comes now is told why it cannot start.
   const newcomer = await fetch(server.url, { signal: AbortSignal.timeout(10000) });
   assert.notEqual(newcomer.status, 200);
@@ -590,8 +597,7 @@ test('a damaged table page: the request that meets it fails with a message, the 
   assert.equal(damaged.alerts?.length, 1);
   assert.match(damaged.alerts[0], /damaged/);
   const told = /Table bookings is damaged and could not be repaired.*restore the database from a backup/;
-  for (let i = 0; i < 100 && !told.test(server.log()); i++) await new Promise((resolve) => setTimeout(resolve, 50));
-  assert.match(server.log(), told);
+  await until(() => told.test(server.log()), 'the operator told of the damage');
   // A rebuild of indexes cannot bring back rows whose page is gone: the next try fails the
   // same way, clearly, and everything else is served on.
   assert.match((await show('Room 0')).alerts?.[0] ?? '', /damaged/);
