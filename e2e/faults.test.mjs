@@ -502,6 +502,41 @@ test('database files that can no longer be written during a save: the person is 
   }));
 });
 
+test('a file size limit reached during saves: the save is refused with the reason, the server lives on and saves once the limit is lifted', { skip: sqliteOnly }, async (t) => {
+  if (spawnSync('prlimit', ['--version']).status !== 0) {
+    t.skip('prlimit is not installed');
+    return;
+  }
+  // A first start makes the database; the second runs with a limit a few saves above its size.
+  const home = newHome('quorval-faults-fsize-');
+  const database = path.join(home, 'Data', 'PL.sqlite');
+  assert.equal((await (await startServer(home)).stop()).code, 0);
+  const limit = readFileSync(database).length + 96 * 1024;
+  const server = await startServer(home, { wrap: ['prlimit', `--fsize=${limit}:unlimited`] });
+  sqliteRows(database, seedStatements(1).join('; '));
+  const session = await logIn(server);
+  const tried = new Map();
+  const acknowledged = [];
+  let refused;
+  for (let n = 0; n < 60 && !refused; n++) {
+    const notes = `fsize-${n}`;
+    tried.set(notes, { equipment: 'Kit 0', mailed: true });
+    const result = await saveBooking(session, { room: 'Room 0', day: n, hour: 9, notes, equipment: 'Kit 0' });
+    if (result.saved) acknowledged.push(notes); else refused = result.alerts;
+  }
+  assert.ok(refused, 'a save met the limit');
+  assert.ok(server.alive(), 'the server lives on');
+  assert.equal(refused.length, 1);
+  assert.match(refused[0], /could not be saved|was not saved/i);
+  t.diagnostic(refused[0]);
+  assertConsistent((sql) => sqliteRows(database, sql), tried, acknowledged);
+  execFileSync('prlimit', ['--pid', String(server.pid), '--fsize=unlimited:unlimited']);
+  tried.set('fsize-after', { equipment: 'Kit 0', mailed: true });
+  assert.ok((await saveBooking(session, { room: 'Room 0', day: 100, hour: 9, notes: 'fsize-after', equipment: 'Kit 0' })).saved);
+  assertConsistent((sql) => sqliteRows(database, sql), tried, [...acknowledged, 'fsize-after']);
+  assert.equal((await server.stop()).code, 0);
+});
+
 // ---- 4. a damaged table file ------------------------------------------------------------------
 
 // A stopped server's home with `days` days of ten bookings of "Room 0" each (IDs 10, 20, ...:

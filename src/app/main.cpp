@@ -45,6 +45,8 @@ bool useWindow(app::FrontEnd frontEnd, int& argc, char**& argv) {
 int main(int argc, char** argv) {
   // A browser or a log reader that goes away must not end the server.
   std::signal(SIGPIPE, SIG_IGN);
+  // Nor a file size limit: a write past it then fails with its error and the save says so.
+  std::signal(SIGXFSZ, SIG_IGN);
   app::ProgramOptions options;
   bool window = false;
   try {
