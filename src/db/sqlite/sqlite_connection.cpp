@@ -106,7 +106,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     sqlite3_close(raw);
     throw Error(kindOf(rc, message), "could not open database " + shown + ": " + message);
   }
-  std::unique_ptr<SqliteConnection> connection(new SqliteConnection(raw, shown));
+  std::unique_ptr<SqliteConnection> connection(new SqliteConnection(raw, shown, options.busyTimeout));
   sqlite3_busy_timeout(raw, static_cast<int>(options.busyTimeout.count()));
   sqlite3_extended_result_codes(raw, 1);
 
@@ -136,6 +136,31 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
   return connection;
 }
 
+SqliteConnection::SqliteConnection(sqlite3* db, std::string describe, std::chrono::milliseconds busyTimeout)
+    : db_(db), describe_(std::move(describe)), busyTimeout_(busyTimeout) {
+  // SQLite's busy handler sleeps and polls: with many writers in one process the unlucky
+  // ones sleep through several turns (seconds under load). Writers of this process queue
+  // here instead; the busy handler still covers other processes.
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (file != nullptr && *file != '\0') writers_ = SqliteWriterQueue::forFile(file);
+}
+
+void SqliteConnection::takeWriterTurn() {
+  if (writerTurn_ || !writers_) return;
+  if (!writers_->acquire(busyTimeout_)) {
+    throw Error(ErrorKind::kBusy, "could not start writing on " + describe_ +
+                                      ": the database is locked by another connection (still writing after " +
+                                      std::to_string(busyTimeout_.count()) + " ms)");
+  }
+  writerTurn_ = true;
+}
+
+void SqliteConnection::endWriterTurn() {
+  if (!writerTurn_) return;
+  writerTurn_ = false;
+  writers_->release();
+}
+
 void SqliteConnection::useWriteAheadLog() {
   if (journalModeIsWal(db_)) return;
   exec("PRAGMA journal_mode=WAL");
@@ -143,7 +168,9 @@ void SqliteConnection::useWriteAheadLog() {
 
 SqliteConnection::~SqliteConnection() {
   // Statements are owned by callers and must be gone by now; close_v2 copes if not.
+  // Closing ends an open transaction, so the turn is passed on after it.
   sqlite3_close_v2(db_);
+  endWriterTurn();
 }
 
 Error SqliteConnection::error(int code, std::string_view doing, std::string_view sql) const {
@@ -192,7 +219,17 @@ std::optional<std::int64_t> SqliteConnection::lastInsertRowId() const { return s
 
 void SqliteConnection::begin(bool write) {
   if (depth_ == 0) {
-    exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (write) {
+      takeWriterTurn();
+      try {
+        exec("BEGIN IMMEDIATE");
+      } catch (...) {
+        endWriterTurn();
+        throw;
+      }
+    } else {
+      exec("BEGIN");
+    }
   } else {
     exec("SAVEPOINT sp" + std::to_string(depth_));
   }
@@ -202,7 +239,16 @@ void SqliteConnection::begin(bool write) {
 void SqliteConnection::commit() {
   if (depth_ == 0) throw Error("commit without a transaction on " + describe_);
   if (depth_ == 1) {
-    exec("COMMIT");
+    try {
+      exec("COMMIT");
+    } catch (...) {
+      // A failed commit leaves the transaction open: undo it so the writer turn can end.
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      depth_ = 0;
+      endWriterTurn();
+      throw;
+    }
+    endWriterTurn();
   } else {
     exec("RELEASE sp" + std::to_string(depth_ - 1));
   }
@@ -215,9 +261,15 @@ void SqliteConnection::rollback() {
   // Some failures (a full disk, an I/O error) end the transaction by themselves.
   if (sqlite3_get_autocommit(db_)) {
     depth_ = 0;
+    endWriterTurn();
     return;
   }
   if (level == 0) {
+    // The turn ends whether or not the rollback succeeds: the transaction is over for us.
+    struct EndTurn {
+      SqliteConnection& connection;
+      ~EndTurn() { connection.endWriterTurn(); }
+    } endTurn{*this};
     exec("ROLLBACK");
   } else {
     exec("ROLLBACK TO sp" + std::to_string(level) + "; RELEASE sp" + std::to_string(level));

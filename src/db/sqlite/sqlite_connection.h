@@ -1,4 +1,5 @@
-// A connection to a SQLite database file (WAL journal, full sync, busy timeout).
+// A connection to a SQLite database file (WAL journal, full sync, busy timeout); the
+// writers of one process queue in order for the file instead of polling its lock.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "db/error.h"
 #include "db/open.h"
 #include "db/sqlite/sqlite_dialect.h"
+#include "db/sqlite/sqlite_writer_queue.h"
 
 struct sqlite3;
 
@@ -49,8 +51,16 @@ class SqliteConnection final : public Connection {
   // the message names the file and the statement.
   Error error(int code, std::string_view doing, std::string_view sql = {}) const;
 
+  // Waits for this connection's turn among the process's writers to the file (see
+  // SqliteWriterQueue); throws db::Error kBusy after the busy timeout. A turn already
+  // held is kept. endWriterTurn() passes it on; both are no-ops for a database that
+  // has no file (in memory).
+  void takeWriterTurn();
+  void endWriterTurn();
+  bool holdsWriterTurn() const { return writerTurn_; }
+
  private:
-  SqliteConnection(sqlite3* db, std::string describe) : db_(db), describe_(std::move(describe)) {}
+  SqliteConnection(sqlite3* db, std::string describe, std::chrono::milliseconds busyTimeout);
   // The schema ("main" or "temp") and stored name of a table, if it exists.
   std::optional<std::pair<std::string, std::string>> locate(std::string_view table);
 
@@ -58,6 +68,9 @@ class SqliteConnection final : public Connection {
   std::string describe_;
   SqliteDialect dialect_;
   int depth_ = 0;
+  std::chrono::milliseconds busyTimeout_;
+  std::shared_ptr<SqliteWriterQueue> writers_;  // null for a database without a file
+  bool writerTurn_ = false;
 };
 
 }  // namespace db

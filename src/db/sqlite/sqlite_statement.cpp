@@ -100,7 +100,13 @@ int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_coun
 
 bool SqliteStatement::step() {
   if (done_) return false;
+  // A write outside any transaction of ours is a transaction of its own: it queues with
+  // the other writers of this process for as long as this step runs.
+  const bool ownTurn = connection_.transactionDepth() == 0 && !connection_.holdsWriterTurn() &&
+                       !sqlite3_stmt_readonly(stmt_) && sqlite3_get_autocommit(connection_.handle());
+  if (ownTurn) connection_.takeWriterTurn();
   const int rc = sqlite3_step(stmt_);
+  if (ownTurn) connection_.endWriterTurn();
   if (rc == SQLITE_ROW) return true;
   done_ = true;
   if (rc == SQLITE_DONE) {
