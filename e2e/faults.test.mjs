@@ -483,6 +483,9 @@ test('a full disk during a save: the person is told it was not saved and why, no
   }));
 });
 
+// Data cannot be remounted read-only under a running server (its database files are open for
+// writing), so the files themselves are made immutable: writes through the open files then fail
+// as they do on a file system that turned read-only.
 test('database files that can no longer be written during a save: the person is told it was not saved, nothing is half-written, the server serves on', { skip: sqliteOnly }, async (t) => {
   const home = newHome('quorval-faults-frozen-');
   if (!canFreezeOpenFiles(home)) {
