@@ -4,9 +4,13 @@
 // and p50/p99 per action kind, errors and refusals; exits 1 when any request failed.
 //
 //   node bench/load/load.mjs --build DIR [--seconds 60] [--sessions 50] [--think 100-500]
-//                            [--database postgresql://...] [--label sqlite] [--json FILE]
+//                            [--ramp S] [--plain-passwords] [--database postgresql://...]
+//                            [--label sqlite] [--json FILE]
+// --ramp (default 10 s, at most a sixth of the run) spreads the sessions' arrivals (page and
+// login) over the run's first seconds, as people arriving: every login costs a password hash,
+// so fifty at one instant would measure little else.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { HttpSession, attrOf } from '../../e2e/support/http_session.mjs';
@@ -14,7 +18,7 @@ import { HttpSession, attrOf } from '../../e2e/support/http_session.mjs';
 // ---- options ----------------------------------------------------------------------------------
 
 function options(argv) {
-  const o = { build: 'build', seconds: 60, sessions: 50, thinkMin: 100, thinkMax: 500, database: '', label: '', json: '' };
+  const o = { build: 'build', seconds: 60, sessions: 50, thinkMin: 100, thinkMax: 500, ramp: null, plainPasswords: false, database: '', label: '', json: '' };
   for (let i = 0; i < argv.length; i++) {
     const next = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -30,6 +34,8 @@ function options(argv) {
         o.thinkMax = max ?? min;
         break;
       }
+      case '--ramp': o.ramp = Number(next()); break;
+      case '--plain-passwords': o.plainPasswords = true; break;
       case '--database': o.database = next(); break;
       case '--label': o.label = next(); break;
       case '--json': o.json = next(); break;
@@ -39,6 +45,8 @@ function options(argv) {
   if (!(o.seconds > 0 && o.seconds <= 3600)) throw new Error('--seconds must be between 1 and 3600');
   if (!(o.sessions >= 1 && o.sessions <= 500)) throw new Error('--sessions must be between 1 and 500');
   if (!(o.thinkMin >= 0 && o.thinkMax >= o.thinkMin)) throw new Error('--think must be MIN-MAX milliseconds');
+  o.ramp ??= Math.min(10, o.seconds / 6);
+  if (!(o.ramp >= 0 && o.ramp < o.seconds)) throw new Error('--ramp must be at least 0 and less than --seconds');
   o.label ||= o.database ? 'postgresql' : 'sqlite';
   return o;
 }
@@ -70,17 +78,36 @@ async function startServer(program, database) {
     rmSync(home, { recursive: true, force: true });
     return result;
   };
-  return { url: `http://127.0.0.1:${port}/`, home, stop, log: () => out };
+  // The server's CPU time so far (user + system), in seconds, from /proc.
+  const cpuSeconds = () => {
+    try {
+      const fields = readFileSync(`/proc/${child.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks
+    } catch {
+      return NaN;
+    }
+  };
+  return { url: `http://127.0.0.1:${port}/`, home, stop, log: () => out, cpuSeconds };
 }
+
+// Every load user's password, and its hash at the hashing library's minimum cost: stored as
+// is, a login checks it in microseconds. With --plain-passwords the users are stored with the
+// password in the clear instead, so each first login hashes it at the server's full cost
+// (a fraction of a second of a core and tens of MiB each): that measures the arrivals' storm
+// of password hashes rather than the schedule.
+const PASSWORD = 'load pass';
+const CHEAP_HASH = '$argon2id$v=19$m=8,t=1,p=1$GWJy+rXEVDPgNwmRzCzXbQ$khFudPrp3r+ZdU+7/+dzvpvGY/LlWQ9+bsA2JaWpk7A';
 
 // Rows the run needs, written through the database's own command-line client: one resource
 // and one user per session, so each session's saves meet no one else's.
-function seed(server, database, sessions) {
+function seed(server, o) {
+  const { database, sessions } = o;
+  const stored = o.plainPasswords ? PASSWORD : CHEAP_HASH;
   const lines = [];
   for (let i = 1; i <= sessions; i++) {
     const n = String(i).padStart(3, '0');
-    lines.push(`INSERT INTO Resources (Resource, Capacity, Category, Active) VALUES ('Load Room ${n}', 10, 'Load', 1);`);
-    lines.push(`INSERT INTO Security (LoginID, Password, Level) VALUES ('load${n}', 'load pass ${n}', 'S');`);
+    lines.push(`INSERT INTO Resources (Resource, Capacity, Category, Active) VALUES ('Load Room ${n}', 10, 'Load', TRUE);`);
+    lines.push(`INSERT INTO Security (LoginID, Password, Level) VALUES ('load${n}', '${stored}', 'S');`);
   }
   lines.push("INSERT INTO Topics (Topic, Duration) VALUES ('Load test', 0);");
   const script = `BEGIN;\n${lines.join('\n')}\nCOMMIT;\n`;
@@ -111,9 +138,11 @@ class Stats {
     this.saved = 0;
     this.firstErrors = [];
   }
+  // Times are kept with when they were taken, so the arrivals (and their password hashes)
+  // can be told from the steady state.
   record(kind, ms) {
     if (!this.kinds.has(kind)) this.kinds.set(kind, { times: [], errors: 0, refused: 0 });
-    this.kinds.get(kind).times.push(ms);
+    this.kinds.get(kind).times.push([performance.now(), ms]);
     this.requests += 1;
   }
   error(kind, what) {
@@ -219,12 +248,13 @@ class LoadSession {
     const loginStarted = performance.now();
     let ok = false;
     try {
-      ok = await this.http.login(`load${this.n}`, `load pass ${this.n}`);
+      ok = await this.http.login(`load${this.n}`, PASSWORD);
     } catch (error) {
       this.stats.error('login', error.message);
       return false;
     }
     this.stats.record('login', performance.now() - loginStarted);
+    this.loggedInAt = performance.now();
     if (!ok || !this.http.control('Planner1')) {
       this.stats.error('login', `load${this.n} did not reach the schedule (${this.http.title})`);
       return false;
@@ -249,7 +279,8 @@ class LoadSession {
     return this.deadline - performance.now();
   }
 
-  async run() {
+  async run(arrival) {
+    await sleep(arrival);
     if (!(await this.start())) return;
     const views = ['btnWAAG', 'btnMAAG', 'btnRAAG'];
     // Each round ends where it began, on the day view, so a failed step only loses its round.
@@ -324,29 +355,35 @@ class LoadSession {
 
 // ---- the run ----------------------------------------------------------------------------------
 
-function report(o, stats, elapsedS) {
+// Page and login times are reported in full; the others from `steadyFrom` on (the end of
+// the arrivals), when every session is in its loop.
+function report(o, stats, elapsedS, steadyFrom, startedAt) {
   const rows = [];
   const order = ['page', 'login', 'view', 'navigate', 'editor', 'save', 'move'];
   const kinds = [...stats.kinds.keys()].sort((a, b) => order.indexOf(a) - order.indexOf(b));
   for (const kind of kinds) {
     const k = stats.kinds.get(kind);
-    const sorted = [...k.times].sort((a, b) => a - b);
+    const arrival = kind === 'page' || kind === 'login';
+    const sorted = k.times.filter(([at]) => arrival || at >= steadyFrom).map(([, ms]) => ms).sort((a, b) => a - b);
     rows.push({ kind, count: sorted.length, p50: percentile(sorted, 50), p99: percentile(sorted, 99), max: sorted.at(-1) ?? NaN, errors: k.errors, refused: k.refused });
   }
   const fmt = (v) => (Number.isNaN(v) ? '-' : v.toFixed(1));
-  console.log(`\n${o.label}: ${o.sessions} sessions, ${elapsedS.toFixed(1)} s, think ${o.thinkMin}-${o.thinkMax} ms`);
+  console.log(`\n${o.label}: ${o.sessions} sessions arriving over ${o.ramp} s, ${elapsedS.toFixed(1)} s, think ${o.thinkMin}-${o.thinkMax} ms`);
+  console.log(`times of the steady state from ${((steadyFrom - startedAt) / 1000).toFixed(1)} s on (page and login: all)`);
   console.log('action      count   p50 ms   p99 ms   max ms  errors  refused');
   for (const r of rows) {
     console.log(`${r.kind.padEnd(10)} ${String(r.count).padStart(6)} ${fmt(r.p50).padStart(8)} ${fmt(r.p99).padStart(8)} ${fmt(r.max).padStart(8)} ${String(r.errors).padStart(7)} ${String(r.refused).padStart(8)}`);
   }
+  const steadyCount = rows.filter((r) => r.kind !== 'page' && r.kind !== 'login').reduce((n, r) => n + r.count, 0);
+  const steadyRate = steadyCount / ((startedAt + elapsedS * 1000 - steadyFrom) / 1000);
   const rate = stats.requests / elapsedS;
-  console.log(`requests: ${stats.requests} (${rate.toFixed(1)}/s), errors: ${stats.errors}, refused: ${stats.refused}, bookings saved: ${stats.saved}`);
+  console.log(`requests: ${stats.requests} (${rate.toFixed(1)}/s overall, ${steadyRate.toFixed(1)}/s steady), errors: ${stats.errors}, refused: ${stats.refused}, bookings saved: ${stats.saved}`);
   for (const e of stats.firstErrors) console.log(`  first errors: ${e}`);
   const p99 = (kind) => rows.find((r) => r.kind === kind)?.p99 ?? 0;
   const viewsOk = Math.max(p99('view'), p99('navigate')) < 100;
   const savesOk = Math.max(p99('save'), p99('move')) < 150;
   console.log(`goals: errors 0 ${stats.errors === 0 ? 'met' : 'MISSED'}; view p99 < 100 ms ${viewsOk ? 'met' : 'MISSED'}; save/move p99 < 150 ms ${savesOk ? 'met' : 'MISSED'}`);
-  return { label: o.label, sessions: o.sessions, seconds: elapsedS, requests: stats.requests, rate, errors: stats.errors, refused: stats.refused, rows };
+  return { label: o.label, sessions: o.sessions, seconds: elapsedS, requests: stats.requests, rate, steadyRate, errors: stats.errors, refused: stats.refused, rows };
 }
 
 async function main() {
@@ -356,21 +393,32 @@ async function main() {
   const server = await startServer(program, o.database);
   let result;
   try {
-    seed(server, o.database, o.sessions);
+    seed(server, o);
     const stats = new Stats();
+    const cpuBefore = server.cpuSeconds();
+    const clientBefore = process.cpuUsage();
     const started = performance.now();
     const deadline = started + o.seconds * 1000;
     const sessions = Array.from({ length: o.sessions }, (_, i) => new LoadSession(i, server.url, o, stats, deadline));
     // A hard stop well past the deadline, in case a request hangs beyond its own limit.
     let hardStop;
     const stopped = new Promise((resolve) => { hardStop = setTimeout(() => resolve('hard stop'), (o.seconds + 60) * 1000); });
-    const outcome = await Promise.race([Promise.all(sessions.map((s) => s.run())), stopped]);
+    const outcome = await Promise.race([Promise.all(sessions.map((s, i) => s.run((i * o.ramp * 1000) / o.sessions))), stopped]);
     clearTimeout(hardStop);
     if (outcome === 'hard stop') stats.error('run', 'sessions still busy 60 s past the end');
     // Every save the server confirmed is in the database, and nothing more.
     const stored = countBookings(server, o.database);
     if (stored !== stats.saved) stats.error('save', `${stats.saved} saves confirmed, ${stored} bookings stored`);
-    result = report(o, stats, (performance.now() - started) / 1000);
+    const lastArrival = Math.max(started + o.ramp * 1000, ...sessions.map((s) => s.loggedInAt ?? 0));
+    result = report(o, stats, (performance.now() - started) / 1000, lastArrival, started);
+    const cpu = server.cpuSeconds() - cpuBefore;
+    result.serverCpuSeconds = cpu;
+    const client = process.cpuUsage(clientBefore);
+    const clientCpu = (client.user + client.system) / 1e6;
+    result.clientCpuSeconds = clientCpu;
+    // A busy client delays its own timing: its share of a core is printed with the server's.
+    console.log(`server CPU: ${cpu.toFixed(1)} s, ${((cpu * 1000) / stats.requests).toFixed(2)} ms per request; ` +
+      `load client CPU: ${clientCpu.toFixed(1)} s (${((clientCpu / result.seconds) * 100).toFixed(0)}% of a core)`);
   } finally {
     const { code } = await server.stop();
     if (code !== 0) console.log(`server exit code ${code}\n${server.log().slice(-2000)}`);
