@@ -29,6 +29,17 @@ std::string upperText(std::string_view text) {
   return upper;
 }
 
+// "Contains `text`" as a LIKE pattern for ESCAPE '!': a "%" or "_" typed into a search matches
+// itself, not any text (PostgreSQL's default escape, the backslash, is then plain text too).
+std::string containsPattern(std::string_view text) {
+  std::string pattern = "%";
+  for (const char c : upperText(text)) {
+    if (c == '%' || c == '_' || c == '!') pattern += '!';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
 // Puts the view letter back and clears the contact filter when the expansion ends.
 class ViewRestorer {
  public:
@@ -58,7 +69,8 @@ std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& r
       {"Attendees", request.attendee}};
   for (const auto& [column, text] : searched) {
     if (text.empty()) continue;
-    const std::string condition = upperAscii(dialect, column) + " LIKE " + dialect.text("%" + upperText(text) + "%");
+    const std::string condition =
+        upperAscii(dialect, column) + " LIKE " + dialect.text(containsPattern(text)) + " ESCAPE '!'";
     criteria = criteria.empty() ? condition : criteria + " AND " + condition;
   }
   return criteria;

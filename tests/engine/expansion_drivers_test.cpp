@@ -63,9 +63,23 @@ TEST_P(RunExpansionTest, SearchJoinsEveryTextGiven) {
   request.contact = "o'neil";
   const std::string criteria = SearchCriteria(db().dialect(), request);
   EXPECT_NE(criteria.find("(Description"), std::string::npos) << criteria;
-  EXPECT_NE(criteria.find(" LIKE '%REVIEW%' AND "), std::string::npos) << criteria;
-  EXPECT_TRUE(criteria.ends_with(" LIKE '%O''NEIL%'")) << criteria;
+  EXPECT_NE(criteria.find(" LIKE '%REVIEW%' ESCAPE '!' AND "), std::string::npos) << criteria;
+  EXPECT_TRUE(criteria.ends_with(" LIKE '%O''NEIL%' ESCAPE '!'")) << criteria;
   EXPECT_EQ(found(request), 0u);
+}
+
+TEST_P(RunExpansionTest, SearchTextMatchesLiterallyWithItsWildcardsAndEscapes) {
+  const char* topics[] = {"50% off", "500 off", "a_b", "axb", "back\\slash", "wow!", "100%!"};
+  int dayOfMonth = 10;
+  for (const char* text : topics) {
+    const std::string date = "2012-03-" + std::to_string(dayOfMonth++);
+    addBooking({"RoomA", "s", (date + " 09:00").c_str(), (date + " 10:00").c_str(), nullptr, "", "", text});
+  }
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"50%", 1}, {"%", 2}, {"a_b", 1}, {"_", 1}, {"back\\slash", 1}, {"!", 2}, {"%!", 1}, {"0 o", 1}};
+  for (const auto& [text, count] : cases) {
+    EXPECT_EQ(found(search(text)), count) << text;
+  }
 }
 
 TEST_P(RunExpansionTest, ReportOfOneResourceOrAll) {
