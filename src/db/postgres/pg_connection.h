@@ -49,7 +49,9 @@ class PgConnection final : public Connection {
   // of an older generation are gone.
   std::uint64_t generation() const { return generation_; }
   std::string nextStatementName() { return "qs" + std::to_string(++statementCounter_); }
-  // Makes the connection again when it was lost, unless inside a transaction.
+  // Makes the connection again when it was lost, unless inside a transaction; outside one it
+  // first reads what waits on the socket, so a connection the server ended while idle is
+  // noticed before a statement is sent on it.
   void ensureConnected();
   // A db::Error for a failed result (or a lost connection when `result` is null).
   Error error(const pg_result* result, std::string_view doing, std::string_view sql = {}) const;
