@@ -130,29 +130,8 @@ function timeOption(session, id, hour) {
   return Number(option.value);
 }
 
-// A login renews the session cookie and the page token. Until the shared HTTP session follows
-// them itself, the renewed cookie is picked up here from the answers' headers.
-const renewedCookies = new Map();
-const plainFetch = globalThis.fetch;
-globalThis.fetch = async (url, init) => {
-  const response = await plainFetch(url, init);
-  const sent = init?.headers?.Cookie?.match(/QSID=([^;]+)/)?.[1];
-  const renewed = response.headers.get('set-cookie')?.match(/QSID=([^;]+)/)?.[1];
-  if (sent && renewed && renewed !== sent) renewedCookies.set(sent, renewed);
-  return response;
-};
-
-class Browser extends HttpSession {
-  async event(control, event, args = {}, values = {}) {
-    const answer = await super.event(control, event, args, values);
-    if (renewedCookies.has(this.cookie)) this.cookie = renewedCookies.get(this.cookie);
-    if (typeof answer.csrf === 'string') this.csrfToken = answer.csrf;
-    return answer;
-  }
-}
-
 async function logIn(server) {
-  const session = new Browser(server.url);
+  const session = new HttpSession(server.url);
   assert.ok(await session.login('Administrator', 'tulip'), `login: ${session.title}`);
   return session;
 }
@@ -642,7 +621,7 @@ test('a damaged table page: the request that meets it fails with a message, the 
   const elsewhere = await show('Kit 0');
   assert.deepEqual([elsewhere.status, elsewhere.alerts ?? []], [200, []]);
   assert.ok(session.control('Planner1'));
-  const other = new Browser(server.url);
+  const other = new HttpSession(server.url);
   await other.get();
   assert.ok(other.control('cboLogin'), 'a new browser gets the login page');
   assert.equal((await server.stop()).code, 0);
