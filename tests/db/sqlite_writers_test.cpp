@@ -82,14 +82,15 @@ TEST(SqliteWriters, AWriterWaitingPastTheBusyTimeoutFailsAndTheNextGetsTheTurn) 
 }
 
 // A crowd of sessions saving at once: each checks for a clash and writes in one write
-// transaction (as a save does), or writes one row on its own. With turns polled through
-// SQLite's busy handler some writers slept past a 2 s timeout; queued, none does.
+// transaction that lasts a few milliseconds (as a save does), or writes one row on its own.
+// With the lock polled through SQLite's busy handler, unlucky writers slept past a 1.5 s
+// timeout while others came and went; queued, each waits only for those ahead of it.
 TEST(SqliteWriters, ACrowdOfWritersAllSucceed) {
   TempDir home;
   const std::string file = (home / "PL.sqlite").string();
   db::open(file)->exec("CREATE TABLE Bookings (ID INTEGER PRIMARY KEY, Resource TEXT, Slot INTEGER)");
   constexpr int kThreads = 20;
-  constexpr int kSaves = 15;
+  constexpr int kSaves = 8;
   std::atomic<int> failures{0};
   std::mutex messageMutex;
   std::string firstFailure;
@@ -97,7 +98,7 @@ TEST(SqliteWriters, ACrowdOfWritersAllSucceed) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       try {
-        auto db = db::open(file, db::OpenOptions{std::chrono::milliseconds(2000)});
+        auto db = db::open(file, db::OpenOptions{std::chrono::milliseconds(1500)});
         auto clash = db->prepare("SELECT COUNT(*) FROM Bookings WHERE Resource = ? AND Slot = ?");
         auto insert = db->prepare("INSERT INTO Bookings (Resource, Slot) VALUES (?, ?)");
         for (int i = 0; i < kSaves; ++i) {
@@ -118,6 +119,8 @@ TEST(SqliteWriters, ACrowdOfWritersAllSucceed) {
             insert->execute();
           }
           clash->reset();
+          // A save's own work (its checks, the expansion) keeps the turn a few milliseconds.
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
           save.commit();
         }
       } catch (const std::exception& e) {
