@@ -157,6 +157,12 @@ async function selectItem(part) {
   await page.locator('#Planner1 .q-pi.q-sel').waitFor();
 }
 
+// Clicks a button that closes its own window; the window may be gone before the click
+// has finished.
+async function closingClick(popup, selector) {
+  await popup.locator(selector).click().catch((error) => { if (!popup.isClosed()) throw error; });
+}
+
 async function bookingsMenu(entry) {
   await page.getByRole('menuitem', { name: 'Bookings' }).click();
   await page.getByRole('menuitem', { name: entry, exact: true }).click();
@@ -248,7 +254,7 @@ test('each selector fills its field, names with quotes, "<", "&" and accents unc
     const [popup] = await Promise.all([page.waitForEvent('popup'), page.locator(`#${button}`).click()]);
     await popup.locator('#ListBox1').waitFor();
     await popup.locator('#ListBox1').selectOption(labels.map((label) => ({ label })));
-    await Promise.all([popup.waitForEvent('close'), popup.locator('#btnSelect').click()]);
+    await Promise.all([popup.waitForEvent('close'), closingClick(popup, '#btnSelect')]);
     return page.locator(`#${field}`).inputValue();
   };
   assert.equal(await choose('btnResourceSelector', 'cboResource', [odd]), odd);
@@ -260,7 +266,7 @@ test('each selector fills its field, names with quotes, "<", "&" and accents unc
   const [popup] = await Promise.all([page.waitForEvent('popup'), page.locator('#btnResourceSelector').click()]);
   await popup.locator('#ListBox1').waitFor();
   assert.deepEqual(await popup.locator('#ListBox1 option:checked').allTextContents(), ['Room 1', 'Room 2']);
-  await Promise.all([popup.waitForEvent('close'), popup.locator('#btnClose').click()]);
+  await Promise.all([popup.waitForEvent('close'), closingClick(popup, '#btnClose')]);
   await andNewPage(() => page.locator('#bitbtnCancel').click());
 });
 
