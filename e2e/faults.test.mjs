@@ -337,7 +337,7 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
   await until(() => outage.failures.length >= 6, 'answers while the database is down');
   // A browser that comes now is told why it cannot start.
   const newcomer = await fetch(server.url, { signal: AbortSignal.timeout(10000) });
-  assert.notEqual(newcomer.status, 200);
+  assert.equal(newcomer.status, 503);
   assert.match(await newcomer.text(), /could not connect/i);
   await cluster.start();
   outage.down = false;

@@ -91,7 +91,8 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
           session = context_.registry->create();
         } catch (const std::exception& e) {
           log(std::string("could not start a session: ") + e.what());
-          return sendText(response, 500, std::string("Could not start a session: ") + e.what());
+          // Most often the database is out of reach for a while: the browser may try again.
+          return sendText(response, 503, std::string("Could not start a session: ") + e.what());
         }
         fresh = true;
       }
