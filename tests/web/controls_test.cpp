@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "web/controls.h"
 #include "web/testing/page_driver.h"
 
@@ -46,6 +48,7 @@ class ControlsPage final : public web::Page {
   web::RadioGroup& rg_ = add<web::RadioGroup>("rgFrequency", std::vector<std::string>{"One Time", "Daily"});
   web::ListBox& lbox_ = add<web::ListBox>("lboxRAAG", std::vector<std::string>{"A", "B", "C"});
   web::CheckBox& chk_ = add<web::CheckBox>("chkSu", "Sunday");
+  web::ComboBox& cbo_ = add<web::ComboBox>("cboTopic", std::vector<std::string>{"Board", "Review"});
   web::RadioButton& r1_ = add<web::RadioButton>("RadioButton1", "freq", "Every weekday");
   web::RadioButton& r2_ = add<web::RadioButton>("RadioButton2", "freq", "Every day");
   web::Memo& memo_ = add<web::Memo>("edtNotes");
@@ -138,6 +141,19 @@ TEST(WebControls, ChoicesTakeBrowserValues) {
   EXPECT_FALSE(page.r2_.checked());
   page.lbox_.setMultiSelect(false);
   EXPECT_EQ(page.lbox_.selectedIndices(), (std::vector<int>{0}));
+}
+
+TEST(WebControls, ChoosingTheEntryAlreadyChosenSendsNoUpdate) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  std::string wanted;
+  page.chk_.onClick([&] { page.cbo_.setText(wanted); });
+  for (const auto& [browser, text, updated] : {std::tuple{-1, "Missing", false}, std::tuple{1, "Review", false},
+                                               std::tuple{1, "Board", true}, std::tuple{0, "", true}}) {
+    driver.set("cboTopic", browser);
+    wanted = text;
+    EXPECT_EQ(driver.fire("chkSu").updateFor("cboTopic").has_value(), updated) << browser << " " << text;
+  }
 }
 
 TEST(WebControls, DisabledTimerPostsNothing) {

@@ -22,7 +22,10 @@ ComboBox& ComboBox::addItem(std::string item) {
 }
 
 ComboBox& ComboBox::setItemIndex(int index) {
-  itemIndex_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  const int chosen = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+  // Re-sending an unchanged choice would undo one the browser made while the event was under way.
+  if (chosen == itemIndex_) return *this;
+  itemIndex_ = chosen;
   changed();
   return *this;
 }
