@@ -3,6 +3,7 @@
 // the rows it shows.
 #include "data/table_browser.h"
 
+#include "data/schema.h"
 #include "db/connection.h"
 #include "db/error.h"
 
@@ -21,6 +22,16 @@ std::vector<std::string> TableBrowser::columnNames() const {
   std::vector<std::string> names;
   for (const db::ColumnInfo& column : info_.columns) names.push_back(column.name);
   return names;
+}
+
+std::string TableBrowser::columnCaption(std::size_t column) const {
+  const std::string& stored = info_.columns.at(column).name;
+  if (const db::TableSpec* spec = findSchemaTable(info_.name)) {
+    for (const db::ColumnSpec& known : spec->columns) {
+      if (db::equalsIgnoreCase(known.name, stored)) return known.name;
+    }
+  }
+  return stored;
 }
 
 std::optional<std::size_t> TableBrowser::columnIndex(std::string_view column) const {

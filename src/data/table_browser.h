@@ -44,6 +44,10 @@ class TableBrowser {
   // The table's name as stored.
   const std::string& name() const { return info_.name; }
   std::vector<std::string> columnNames() const;
+  // The name of column `column` (an index into info().columns) as the schema spells it,
+  // for showing: some databases store names in lower case. A column the schema does not
+  // know keeps its stored name.
+  std::string columnCaption(std::size_t column) const;
   // The index of a column (any letter case), or nullopt.
   std::optional<std::size_t> columnIndex(std::string_view column) const;
   // True when rows are told apart by the database's row identity (the table has no

@@ -105,6 +105,18 @@ TEST_P(TableBrowserTest, TablesWithoutAKeyUseTheRowIdentity) {
   EXPECT_EQ(waiting.first()->key, changed);
 }
 
+TEST_P(TableBrowserTest, ColumnsAreShownAsTheSchemaSpellsThem) {
+  // Stored names may be folded to lower case; the captions are the schema's.
+  TableBrowser bookings(connection(), "bookings");
+  const std::size_t notes = *bookings.columnIndex("notes");
+  EXPECT_EQ(bookings.columnCaption(notes), "Notes");
+  EXPECT_EQ(bookings.columnCaption(*bookings.columnIndex("LOGINID")), "LoginID");
+  // A table the schema does not know keeps its stored names.
+  connection().execute("CREATE TABLE extra (shown_as_stored INTEGER)");
+  TableBrowser extra(connection(), "extra");
+  EXPECT_EQ(extra.columnCaption(0), "shown_as_stored");
+}
+
 QUORVAL_ON_ALL_BACKENDS(TableBrowserTest);
 
 }  // namespace

@@ -115,7 +115,7 @@ void TfrmTables::showGrid(bool followCurrent) {
 
   std::vector<std::string> titles;
   for (std::size_t c = 0; c < browser.info().columns.size(); ++c) {
-    if (!hiddenInGrid(browser, c)) titles.push_back(browser.info().columns[c].name);
+    if (!hiddenInGrid(browser, c)) titles.push_back(browser.columnCaption(c));
   }
   std::vector<std::vector<std::string>> rows;
   gridKeys_.clear();
@@ -157,7 +157,7 @@ void TfrmTables::fillDetailForm() {
     detailEdits_[f]->setVisible(used);
     if (!used) continue;
     const db::ColumnInfo& column = browser.info().columns[detailColumns_[f]];
-    detailLabels_[f]->setCaption(column.name + ":");
+    detailLabels_[f]->setCaption(browser.columnCaption(detailColumns_[f]) + ":");
     detailEdits_[f]->setReadOnly(column.identity);
     const bool fromRow = state.mode != Mode::kInsert && state.current;
     detailEdits_[f]->setText(fromRow ? DataFieldText(state.current->values[detailColumns_[f]], session_.Config.locale)
