@@ -211,12 +211,21 @@ TEST_F(PlannerFixture, BadOrForbiddenPositionsNeverReachTheHandler) {
     const auto result = driver.fire("Planner1", "itemmove", args);
     EXPECT_EQ(result.updatedIds.size(), 1u) << args.dump();  // sent back where it was
   }
+  // 2^32 + 1 would be item 1 (or column 1) if it were cut down to an int.
+  const long long wrapsToOne = (1LL << 32) + 1;
   for (const auto& args : {nlohmann::json{{"item", 9}, {"column", 1}, {"begin", 0}, {"end", 2}},
-                           nlohmann::json{{"column", 1}, {"begin", 0}, {"end", 2}}}) {
+                           nlohmann::json{{"column", 1}, {"begin", 0}, {"end", 2}},
+                           nlohmann::json{{"item", wrapsToOne}, {"column", 2}, {"begin", 0}, {"end", 2}}}) {
     EXPECT_TRUE(driver.fire("Planner1", "itemmove", args).updatedIds.empty()) << args.dump();
   }
   driver.fire("Planner1", "itemcreate", {{"column", -1}, {"begin", 0}, {"end", 2}});
+  driver.fire("Planner1", "itemcreate", {{"column", wrapsToOne}, {"begin", 0}, {"end", 2}});
+  driver.fire("Planner1", "itemedit", {{"item", wrapsToOne}});
+  driver.fire("Planner1", "itemdelete", {{"item", wrapsToOne}});
   EXPECT_TRUE(page.events.empty());
+  driver.set("Planner1", wrapsToOne);
+  driver.fire("Planner1", "unknown");
+  EXPECT_EQ(page.planner.selectedIndex(), -1);
 }
 
 TEST_F(PlannerFixture, CreateReportsTheSelectedCells) {

@@ -3,11 +3,22 @@
 #include "web/planner/planner.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "web/html.h"
 
 namespace web {
+namespace {
+
+// An item index or cell number the browser sent; -1 (none) when it does not fit an int, so a
+// huge number never wraps round onto a real item.
+int cellNumber(long long value) {
+  return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? static_cast<int>(value)
+                                                                                                : -1;
+}
+
+}  // namespace
 
 Planner::Planner(const ControlInit& init) : BasicControl(init) {}
 
@@ -282,7 +293,7 @@ Planner& Planner::setSelectedIndex(int index) {
 
 void Planner::takeInput(const nlohmann::json& value) {
   // The browser already shows this selection; nothing is sent back for it.
-  const int index = value.is_number_integer() ? value.get<int>() : -1;
+  const int index = value.is_number_integer() ? cellNumber(value.get<long long>()) : -1;
   selected_ = itemShown(index) ? index : -1;
 }
 
@@ -334,7 +345,7 @@ void Planner::dispatch(const std::string& event, const EventArgs& args) {
 }
 
 void Planner::handleItemEvent(const std::string& event, const EventArgs& args) {
-  const auto number = [&args](const char* key) { return static_cast<int>(args.integer(key).value_or(-1)); };
+  const auto number = [&args](const char* key) { return cellNumber(args.integer(key).value_or(-1)); };
   placeAll();
   current_ = PlannerItemEvent{};
   if (event == "itemcreate") {
