@@ -88,6 +88,8 @@ function databaseUrl(url, name) {
 // (`?` markers take `params` in order) on the server's database in one transaction and returns
 // the rows they print, each an array of texts (null for NULL). Table and column names are
 // written without quotes: PostgreSQL stores them in lower case, and unquoted names fold to it.
+// Booleans are written TRUE/FALSE; read back they differ ('1' against 't'), as do whole
+// decimals ('20.0' against '20'), so tests compare texts, dates and whole numbers.
 export async function startQuorval() {
   const program = path.join(buildDir, 'quorval');
   if (!existsSync(program)) throw new Error(`${program} is missing: build the target quorval first`);
