@@ -1,12 +1,17 @@
 // Reading and in-place editing of settings (INI) files.
 #include "config/ini_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "util/ascii.h"
 #include "util/encoding.h"
+#include "util/files.h"
 
 namespace config {
 
@@ -244,6 +249,17 @@ std::string IniFile::text() const {
   return out;
 }
 
-void IniFile::updateFile(util::FileAccess access) const { util::writeFileAtomically(path_, text(), access); }
+void IniFile::updateFile(util::FileAccess access) const {
+  const std::string content = text();
+  // Sessions store settings they did not change (each one starts by writing some back): an
+  // unchanged file is left as it is, saving a synced rewrite per session.
+  if (util::readFileBytes(path_) == content) {
+    if (access == util::FileAccess::kOwnerOnly && ::chmod(path_.c_str(), 0600) != 0) {
+      throw util::FileError("could not make " + path_.string() + " private: " + std::strerror(errno));
+    }
+    return;
+  }
+  util::writeFileAtomically(path_, content, access);
+}
 
 }  // namespace config

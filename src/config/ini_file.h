@@ -77,7 +77,8 @@ class IniFile {
 
   // The file's content as updateFile writes it: every line ended by CR LF.
   std::string text() const;
-  // Stores the lines safely (temporary file + rename). Throws util::FileError on failure.
+  // Stores the lines safely (temporary file + rename); a file that already holds them is not
+  // rewritten (only made owner-only when asked). Throws util::FileError on failure.
   void updateFile(util::FileAccess access = util::FileAccess::kKeepOrDefault) const;
 
  private:

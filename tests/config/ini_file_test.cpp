@@ -177,6 +177,33 @@ TEST(IniFile, TimesDatesAndDecimalsInTheLocaleForm) {
   EXPECT_THROW(ini.readDecimal("S", "BadNumber", 0, german), config::IniConversionError);
 }
 
+TEST(IniFile, AnUnchangedFileIsNotRewritten) {
+  TempDir dir;
+  const auto file = dir / "settings.ini";
+  const auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  IniFile ini(file);
+  ini.writeString("Options", "Interval", "30");
+  ini.updateFile();
+  const auto first = inode();
+
+  IniFile same(file);
+  same.writeString("Options", "Interval", "30");
+  same.updateFile(util::FileAccess::kOwnerOnly);
+  EXPECT_EQ(inode(), first);  // a rewrite renames a new file over the old one
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);  // still made private
+
+  same.writeString("Options", "Interval", "15");
+  same.updateFile();
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(IniFile(file).readString("Options", "Interval", ""), "15");
+}
+
 TEST(IniFile, SecretFilesAreOwnerOnly) {
   TempDir dir;
   IniFile ini(dir / "secret.ini");
