@@ -493,6 +493,8 @@ test('hostile values posted to every control of every page are refused or stored
     await walk(spec);
     await toSchedule();
   }
+  // The posted values reached the saves (contacts are refused for their addresses).
+  assert.ok(Number(server.sql('SELECT COUNT(*) FROM Categories')[0][0]) > 1, 'the walk saved no hostile category');
   // The configuration last: what it saves changes every page after it.
   for (const spec of [['General', 'tabGeneral'], ['Security', 'tabSecurity'], ['Schedule', 'tabSchedule'],
     ['Date/Time', 'tabDateTime'], ['Scripts', 'tabScripts'], ['E-Mail', 'tabEMail'], ['Email Scripts', 'tabEmailScripts'],
