@@ -240,6 +240,28 @@ TEST_P(ConnectionTest, BulkInsertWritesEveryRowExactly) {
   EXPECT_THROW(bulk->add({Value("too few")}), db::Error);
 }
 
+TEST_P(ConnectionTest, BulkInsertFollowsATableMadeAgainWithOtherColumns) {
+  for (int round = 0; round < 2; ++round) {  // the second insert may reuse what the first found
+    auto bulk = connection().bulkInsert("notes", {"Owner", "Body"});
+    bulk->add({Value("o"), Value("b")});
+    EXPECT_EQ(bulk->finish(), 1);
+  }
+  connection().exec("DROP TABLE Notes");
+  const db::TableSpec renamed{"Notes", {{"Owner", db::ColumnType::kText, 10}, {"Text", db::ColumnType::kText}}, {}, {}};
+  connection().exec(connection().dialect().createTable(renamed, false));
+  try {
+    connection().bulkInsert("notes", {"Owner", "Body"});
+    FAIL() << "a column of the dropped table was accepted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(e.kind(), db::ErrorKind::kNoSuchObject) << e.what();
+    EXPECT_NE(std::string(e.what()).find("no column Body"), std::string::npos) << e.what();
+  }
+  auto bulk = connection().bulkInsert("notes", {"Owner", "Text"});
+  bulk->add({Value("o"), Value("t")});
+  EXPECT_EQ(bulk->finish(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Notes WHERE Text = 't'"), 1);
+}
+
 TEST_P(ConnectionTest, UpsertInsertsThenUpdates) {
   const db::TableSpec kv{"KeyValues",
                          {{"K", db::ColumnType::kText, 10, true}, {"V", db::ColumnType::kInteger}},

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "db/postgres/pg_bulk_insert.h"
 #include "db/postgres/pg_sql.h"
@@ -68,6 +69,17 @@ ErrorKind kindOfState(std::string_view state) {
   return ErrorKind::kGeneral;
 }
 
+// Whether a statement may change a table's columns (or drop and make the table again).
+bool changesSchema(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return false;
+  std::string word;
+  for (std::size_t i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  }
+  return word == "CREATE" || word == "ALTER" || word == "DROP";
+}
+
 }  // namespace
 
 std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const OpenOptions& options) {
@@ -124,6 +136,7 @@ void PgConnection::ensureConnected() {
   }
   ++generation_;
   pendingReleases_.clear();
+  copyStatements_.clear();
   applySessionSettings();
   if (reconnectHandler_) reconnectHandler_();
 }
@@ -149,6 +162,7 @@ Error PgConnection::error(const pg_result* result, std::string_view doing, std::
 
 void PgConnection::exec(std::string_view sql) {
   ensureConnected();
+  if (changesSchema(sql)) copyStatements_.clear();
   const std::string text(sql);
   PGresult* result = PQexec(conn_, text.c_str());
   const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -161,23 +175,31 @@ void PgConnection::exec(std::string_view sql) {
 }
 
 std::unique_ptr<Statement> PgConnection::prepare(std::string_view sql) {
+  if (changesSchema(sql)) copyStatements_.clear();
   return std::make_unique<PgStatement>(*this, sql);
 }
 
 std::unique_ptr<BulkInsert> PgConnection::bulkInsert(std::string_view tableName,
                                                      const std::vector<std::string>& columns) {
-  const TableInfo info = table(tableName);
-  std::string names;
-  for (const std::string& column : columns) {
-    const ColumnInfo* found = info.findColumn(column);
-    if (found == nullptr) {
-      throw Error(ErrorKind::kNoSuchObject, "no column " + column + " in table " + info.name + " on " + describe_);
+  std::string key(tableName);
+  for (const std::string& column : columns) key += '\x1f' + column;
+  auto known = copyStatements_.find(key);
+  if (known == copyStatements_.end()) {
+    const TableInfo info = table(tableName);
+    std::string names;
+    for (const std::string& column : columns) {
+      const ColumnInfo* found = info.findColumn(column);
+      if (found == nullptr) {
+        throw Error(ErrorKind::kNoSuchObject, "no column " + column + " in table " + info.name + " on " + describe_);
+      }
+      if (!names.empty()) names += ", ";
+      names += dialect_.quoteIdentifier(found->name);
     }
-    if (!names.empty()) names += ", ";
-    names += dialect_.quoteIdentifier(found->name);
+    known = copyStatements_
+                .emplace(std::move(key), "COPY " + dialect_.quoteIdentifier(info.name) + " (" + names + ") FROM STDIN")
+                .first;
   }
-  return std::make_unique<PgBulkInsert>(
-      *this, "COPY " + dialect_.quoteIdentifier(info.name) + " (" + names + ") FROM STDIN", columns.size());
+  return std::make_unique<PgBulkInsert>(*this, known->second, columns.size());
 }
 
 void PgConnection::releasePrepared(const std::string& name, std::uint64_t generation) {

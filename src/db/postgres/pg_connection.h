@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ class PgConnection final : public Connection {
   std::uint64_t statementCounter_ = 0;
   std::vector<std::string> pendingReleases_;
   std::function<void()> reconnectHandler_;
+  // COPY statements by table and column list. Finding one reads the catalogue three times, and
+  // every schedule request writes its scratch rows with one; a schema change or a new
+  // connection forgets them.
+  std::map<std::string, std::string> copyStatements_;
 };
 
 }  // namespace db
