@@ -6,6 +6,7 @@
 
 #include "data/migrations.h"
 #include "db/error.h"
+#include "pages/data_manager/field_text.h"
 #include "support/test_database.h"
 
 namespace data {
@@ -115,6 +116,18 @@ TEST_P(TableBrowserTest, ColumnsAreShownAsTheSchemaSpellsThem) {
   connection().execute("CREATE TABLE extra (shown_as_stored INTEGER)");
   TableBrowser extra(connection(), "extra");
   EXPECT_EQ(extra.columnCaption(0), "shown_as_stored");
+}
+
+TEST_P(TableBrowserTest, ATypedValueThatCannotBeStoredNamesTheColumnAsShown) {
+  TableBrowser waiting(connection(), "waitinglist");
+  const std::size_t column = *waiting.columnIndex("requestdate");
+  try {
+    pages::DataFieldValue("2/31/2031", waiting.info().columns[column], util::LocaleSettings{},
+                          waiting.columnCaption(column));
+    FAIL() << "a date that does not exist was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "'2/31/2031' is not a valid date for RequestDate");
+  }
 }
 
 QUORVAL_ON_ALL_BACKENDS(TableBrowserTest);

@@ -228,8 +228,9 @@ std::vector<data::ColumnAssignment> TfrmTables::typedValues(TableState& state) {
   };
   if (RecordTab* tab = activeRecordTab()) {
     for (const BoundField& field : tab->fields) {
-      const db::ColumnInfo* column = browser.info().findColumn(field.column);
-      if (column == nullptr || field.readOnly) continue;
+      const std::optional<std::size_t> index = browser.columnIndex(field.column);
+      if (!index || field.readOnly) continue;
+      const db::ColumnInfo* column = &browser.info().columns[*index];
       if (field.kind == BoundField::Kind::kDayChoice) {
         const int day = static_cast<web::RadioGroup&>(*field.control).itemIndex();
         add(*column, day < 0 ? db::Value() : db::Value(day), day < 0);
@@ -239,7 +240,7 @@ std::vector<data::ColumnAssignment> TfrmTables::typedValues(TableState& state) {
       } else {
         const auto* edit = dynamic_cast<web::Edit*>(field.control);
         const std::string text = edit != nullptr ? edit->text() : static_cast<web::Memo&>(*field.control).text();
-        add(*column, DataFieldValue(text, *column, locale), text.empty());
+        add(*column, DataFieldValue(text, *column, locale, browser.columnCaption(*index)), text.empty());
       }
     }
     return values;
@@ -249,7 +250,7 @@ std::vector<data::ColumnAssignment> TfrmTables::typedValues(TableState& state) {
     const db::ColumnInfo& column = browser.info().columns[detailColumns_[f]];
     if (column.identity) continue;
     const std::string& text = detailEdits_[f]->text();
-    add(column, DataFieldValue(text, column, locale), text.empty());
+    add(column, DataFieldValue(text, column, locale, browser.columnCaption(detailColumns_[f])), text.empty());
   }
   return values;
 }

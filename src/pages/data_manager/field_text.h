@@ -17,7 +17,9 @@ std::string DataFieldText(const db::Value& value, const util::LocaleSettings& lo
 
 // The value of a text typed into a field of `column`: null for an empty (or blank) text
 // except in text columns, where the text is kept as typed. Throws std::invalid_argument
-// naming the text and the column when it is not of the column's form.
-db::Value DataFieldValue(std::string_view text, const db::ColumnInfo& column, const util::LocaleSettings& locale);
+// naming the text and the column (as `caption`, the name shown for it) when it is not of
+// the column's form.
+db::Value DataFieldValue(std::string_view text, const db::ColumnInfo& column, const util::LocaleSettings& locale,
+                         std::string_view caption);
 
 }  // namespace pages
