@@ -8,7 +8,9 @@ import { execFile, execFileSync, spawn, spawnSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { DAY, formatDate } from './support/dates.mjs';
 import { HttpSession, attrOf } from './support/http_session.mjs';
+import { until } from './support/waiting.mjs';
 
 const buildDir = process.env.QUORVAL_BUILD_DIR ?? path.resolve(import.meta.dirname, '..', 'build');
 const program = path.join(buildDir, 'quorval');
@@ -101,25 +103,11 @@ function pgRows(url, sql) {
 }
 
 // Resolves once `condition` holds; fails naming `what` after 30 s.
-async function until(condition, what) {
-  for (const started = Date.now(); !condition(); await new Promise((resolve) => setTimeout(resolve, 20))) {
-    if (Date.now() - started > 30000) assert.fail(`waited 30 s for ${what}`);
-  }
-}
 
 // ---- acting as a person over HTTP --------------------------------------------------------------
 
-const DAY = 86400000;
-const pad = (n) => String(n).padStart(2, '0');
 // Bookings lie a few weeks ahead, so no rule about the past gets in the way.
 const firstDay = new Date(Date.UTC(new Date().getFullYear(), new Date().getMonth(), new Date().getDate()) + 21 * DAY);
-
-function formatDate(date, format) {
-  const [y, m, d] = [date.getUTCFullYear(), date.getUTCMonth() + 1, date.getUTCDate()];
-  return format.replace(/yyyy|yy|mm|m|dd|d/g, (t) => ({
-    yyyy: String(y), yy: pad(y % 100), mm: pad(m), m: String(m), dd: pad(d), d: String(d),
-  })[t]);
-}
 
 // The value of the time list entry for h:00, in the 24-hour or the AM/PM form.
 function timeOption(session, id, hour) {
@@ -331,10 +319,10 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
     while (!outage.over && i < 200) await save(session, k, i++);
     return i;
   });
-  await until(() => acknowledged.length >= 9, 'saves before the stop');
+  await until(() => acknowledged.length >= 9, { seconds: 30, what: 'saves before the stop' });
   outage.down = true;
   await cluster.stop();
-  await until(() => outage.failures.length >= 6, 'answers while the database is down');
+  await until(() => outage.failures.length >= 6, { seconds: 30, what: 'answers while the database is down' });
   // A browser that comes now is told why it cannot start.
   const newcomer = await fetch(server.url, { signal: AbortSignal.timeout(10000) });
   assert.equal(newcomer.status, 503);
@@ -614,7 +602,7 @@ test('a damaged table page: the request that meets it fails with a message, the 
   assert.equal(damaged.alerts?.length, 1);
   assert.match(damaged.alerts[0], /damaged/);
   const told = /Table bookings is damaged and could not be repaired.*restore the database from a backup/;
-  await until(() => told.test(server.log()), 'the operator told of the damage');
+  await until(() => told.test(server.log()), { seconds: 30, what: 'the operator told of the damage' });
   // A rebuild of indexes cannot bring back rows whose page is gone: the next try fails the
   // same way, clearly, and everything else is served on.
   assert.match((await show('Room 0')).alerts?.[0] ?? '', /damaged/);

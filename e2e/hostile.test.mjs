@@ -7,6 +7,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { DAY, formatDate, pad } from './support/dates.mjs';
+import { entryName } from './support/menus.mjs';
+import { logIn } from './support/session.mjs';
 
 // ---- the hostile values -----------------------------------------------------------------------
 
@@ -57,7 +60,7 @@ before(async () => {
   // Report windows are not what this file checks; what they load is still watched.
   page.on('popup', (popup) => { watch(popup); popup.close().catch(() => {}); });
   await page.goto(server.url);
-  await logIn();
+  await logInAsAdministrator();
   await chooseResource('Room 1');
   await andNewPage(() => page.locator('#btnAdd').click());
   dateFormat = await page.locator('#DateEdit1').getAttribute('data-format');
@@ -106,14 +109,7 @@ function tablesStand() {
 
 // ---- dates ------------------------------------------------------------------------------------
 
-const DAY = 86400000;
-const pad = (n, width) => String(n).padStart(width, '0');
-function text(date) {
-  const [y, m, d] = [date.getUTCFullYear(), date.getUTCMonth() + 1, date.getUTCDate()];
-  return dateFormat.replace(/yyyy|yy|mm|m|dd|d/g, (t) => ({
-    yyyy: pad(y, 4), yy: pad(y % 100, 2), mm: pad(m, 2), m: String(m), dd: pad(d, 2), d: String(d),
-  })[t]);
-}
+const text = (date) => formatDate(date, dateFormat);
 const now = new Date();
 const base = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()) + 14 * DAY);
 const dayOf = (n) => new Date(base.getTime() + n * DAY);
@@ -134,20 +130,11 @@ async function andNewPage(action) {
   if (alert !== null) throw new Error(`an alert instead of a new page: ${alert}`);
 }
 
-async function logIn() {
-  await page.locator('#cboLogin').selectOption('Administrator');
-  await page.locator('#edtPassword').fill('tulip');
-  await page.locator('#btnOK').click();
-  await page.locator('#Planner1').waitFor();
-}
+const logInAsAdministrator = () => logIn(page, 'Administrator', 'tulip');
 
 async function chooseResource(resource) {
   if ((await page.locator('#cboResource option:checked').textContent()) === resource) return;
   await andNewPage(() => page.locator('#cboResource').selectOption({ label: resource }));
-}
-
-function entryName(entry) {
-  return new RegExp(`^${entry.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}( |$)`);
 }
 
 async function fromMenu(menu, entry) {
@@ -204,7 +191,7 @@ async function settleAlert(wait) {
 async function toSchedule() {
   await page.reload();
   await page.locator('#q-page').waitFor({ state: 'attached' });
-  if (await page.locator('#cboLogin').isVisible()) await logIn();
+  if (await page.locator('#cboLogin').isVisible()) await logInAsAdministrator();
   for (const back of ['#btnOK', '#bitbtnCancel', '#btnCancel', '#CancelBtn', '#btnSchedule', '#btnMain']) {
     if (await page.locator('#Planner1').count()) return;
     if (await page.locator(back).isVisible()) {

@@ -7,6 +7,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { launchBrowser } from './demo_server.mjs';
 import { startQuorval } from './quorval_server.mjs';
+import { logIn } from './support/session.mjs';
 
 let server;
 let browser;
@@ -31,13 +32,6 @@ async function newPage() {
   await page.goto(server.url);
   await page.locator('#cboLogin').waitFor();
   return page;
-}
-
-async function logIn(page, login, password) {
-  await page.locator('#cboLogin').selectOption(login);
-  await page.locator('#edtPassword').fill(password);
-  await page.locator('#btnOK').click();
-  await page.locator('#Planner1').waitFor();
 }
 
 async function sessionId(page) {

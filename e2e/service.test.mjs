@@ -2,7 +2,7 @@
 // relies on, and a clean stop on SIGTERM with the sessions ended and the databases closed.
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -24,6 +24,20 @@ function exitWithin(exited, limitMs, started) {
 test('--version prints the version and build number', () => {
   const out = execFileSync(path.join(buildDir, 'quorval'), ['--version'], { encoding: 'utf8' });
   assert.match(out, /^quorval \d+\.\d+\.\d+\n$/);
+});
+
+test('the database may come from QUORVAL_DATABASE, and its password is never shown', () => {
+  const home = path.join(scratch, 'env-home');
+  // Nothing listens on port 1: the program names the database it could not reach, then stops.
+  const run = spawnSync(path.join(buildDir, 'quorval'), ['--home', home, '--port', '0', '--console'], {
+    env: { PATH: process.env.PATH, QUORVAL_DATABASE: 'postgresql://quorval:s3cret@127.0.0.1:1/none' },
+    encoding: 'utf8',
+    timeout: 20000,
+  });
+  assert.equal(run.status, 1);
+  assert.match(run.stdout, /database: +PostgreSQL postgresql:\/\/quorval:\*\*\*@127\.0\.0\.1:1\/none$/m);
+  assert.match(run.stderr, /could not connect to postgresql:\/\/quorval:\*\*\*@127\.0\.0\.1:1\/none/);
+  assert.doesNotMatch(run.stdout + run.stderr, /s3cret/);
 });
 
 test('SIGTERM ends every session, closes the databases and exits within 5 s', async () => {

@@ -1,7 +1,8 @@
 // Menu entries of the page's menu bar, found by their captions as a person reads them.
 
-// An entry's name may be followed by its shortcut ("Resources at a Glance Alt+R").
-function entryName(text) {
+// The accessible name of a menu entry: its caption, maybe followed by its shortcut
+// ("Resources at a Glance Alt+R").
+export function entryName(text) {
   return new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}( |$)`);
 }
 

@@ -74,10 +74,8 @@ void RepairingConnection::repairWhenDue() {
     try {
       inner_->repairTable(name);
     } catch (const std::exception& failure) {
-      std::string text = "Table " + name + " is damaged and could not be repaired: " + failure.what();
-      // Rows on damaged pages are beyond a rebuild of the indexes.
-      if (text.find("backup") == std::string::npos) text += "; restore the database from a backup";
-      util::showOperatorMessage(text, "Error");
+      // The connection's own message says what remains damaged and that a backup is the cure.
+      util::showOperatorMessage("Table " + name + " is damaged and could not be repaired: " + failure.what(), "Error");
     }
   }
 }

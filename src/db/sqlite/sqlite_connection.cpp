@@ -353,7 +353,13 @@ TableInfo SqliteConnection::table(std::string_view tableName) {
 void SqliteConnection::repairTable(std::string_view tableName) {
   const TableInfo info = table(tableName);
   const std::string quoted = dialect_.quoteIdentifier(info.name);
-  for (const std::string& statement : dialect_.repairTable(quoted)) exec(statement);
+  try {
+    for (const std::string& statement : dialect_.repairTable(quoted)) exec(statement);
+  } catch (const Error& e) {
+    // Rebuilding the indexes reads every row: damaged rows stop it, and only a backup has them.
+    throw Error(ErrorKind::kCorrupt, "could not repair table " + info.name + " on " + describe_ + ": " + e.what() +
+                                         "; restore the database from a backup");
+  }
   auto check = prepare("PRAGMA integrity_check(" + quoted + ")");
   std::string findings;
   while (check->step()) {
