@@ -54,12 +54,9 @@ bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
   }
   db.execute("INSERT INTO Recur (ID, RecurDate) VALUES (?, ?)",
              {db::Value(occurrence.bookingId), db::Value(occurrence.date)});
-  if (live.size() == 1) {
-    // That was the last occurrence left: the booking goes, with everything kept under its ID.
-    engine.DeleteCancelledOccurrences(occurrence.bookingId);
-    db.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(occurrence.bookingId)});
-    db.execute("DELETE FROM Bookings WHERE ID=?", {db::Value(occurrence.bookingId)});
-  }
+  // The replacement runs while the booking is still stored: it reads what belongs to the
+  // series (its equipment above all) to carry it over, and the occurrence it stands in for
+  // is already cancelled, so the two never conflict.
   if (replace) {
     std::string refusal = replace();
     if (!refusal.empty()) {
@@ -67,6 +64,12 @@ bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
       engine.Message = std::move(refusal);
       return false;
     }
+  }
+  if (live.size() == 1) {
+    // That was the last occurrence left: the booking goes, with everything kept under its ID.
+    engine.DeleteCancelledOccurrences(occurrence.bookingId);
+    db.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(occurrence.bookingId)});
+    db.execute("DELETE FROM Bookings WHERE ID=?", {db::Value(occurrence.bookingId)});
   }
   transaction.commit();
   return true;

@@ -29,9 +29,10 @@ bool IsLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence);
 // 1. when the occurrence is no longer live: Message = "This appointment no longer
 //    exists.", false, nothing changed;
 // 2. a Recur row (booking, date);
-// 3. when no occurrence of the booking is left: its Recur rows, its equipment rows and
-//    the booking itself are deleted;
-// 4. `replace`; a refusal is put in Message, everything is rolled back and false returned.
+// 3. `replace`, while the booking and its equipment rows are still stored; a refusal is
+//    put in Message, everything is rolled back and false returned;
+// 4. when no occurrence of the booking is left: its Recur rows, its equipment rows and
+//    the booking itself are deleted.
 // True when committed. Database errors are thrown after the rollback.
 bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
                       const std::function<std::string()>& replace = {});
