@@ -42,8 +42,8 @@ bool IsInvalidEMail(std::string_view text) {
   const std::string_view domain = text.substr(at + 1);
   if (domain.find('@') != std::string_view::npos) return true;
   if (util::countCodePoints(domain) < 2) return true;
-  const std::size_t dot = domain.find('.');
-  return dot == std::string_view::npos || dot == 0 || dot == domain.size() - 1;
+  // A domain that begins or ends with a dot ("a@b.cd.") names no host a mail can reach.
+  return domain.find('.') == std::string_view::npos || domain.front() == '.' || domain.back() == '.';
 }
 
 bool IsValidEMailAddress(std::string_view text) {

@@ -9,7 +9,7 @@ namespace data {
 // True when `text` is not an acceptable contact mail address: blank; holding a space,
 // a German umlaut or sharp s (either case), "[", "]", "(", ")", ":" or ".."; without
 // "@" or with it first or last; with a second "@"; with a domain (after the "@") shorter
-// than two characters, without "." or with "." first or last in it.
+// than two characters, without "." or beginning or ending with ".".
 bool IsInvalidEMail(std::string_view text);
 
 // True when `text` is a mail address by the configuration check: it holds "@" and no

@@ -14,6 +14,8 @@ TEST(IsInvalidEMail, RefusesWhatTheContactsPageMustNotStore) {
   const Case cases[] = {
       {"a@b.cd", false},           {"first.last@mail.example.org", false},
       {"a@b.", true},              {"@b.cd", true},
+      {"a@b.cd.", true},           {"a@b.c.d.", true},  // a dot ends the domain
+      {"a@b.c.de", false},
       {"a@.cd", true},             {"a @b.cd", true},
       {"", true},                  {"   ", true},
       {"ab.cd", true},             {"a@", true},
