@@ -135,6 +135,32 @@ TEST_F(ConfigPageTest, IntervalMustFitBetweenStartAndEnd) {
   EXPECT_EQ(settings().StartTime, util::Time::fromHms(9, 0));
 }
 
+TEST_F(ConfigPageTest, BookingShapeIsCarriedThroughUnseenUnlessItIsNoneOfItsChoices) {
+  // The page reads the settings file afresh when it opens.
+  const auto storeShape = [&](int shape) {
+    home_.home().write("Data/Plenara.Ini", "[Options]\r\nBookingShape=" + std::to_string(shape) + "\r\n");
+  };
+  storeShape(2);
+  openConfig();
+  EXPECT_FALSE(control<web::ComboBox>("cboBookingShape").visible());
+  EXPECT_EQ(ok(), Texts{});
+  EXPECT_EQ(settings().BookingShape, 2);
+
+  for (const int stored : {3, -1}) {
+    storeShape(stored);  // a hand-edited settings file
+    openConfig();
+    EXPECT_EQ(ok(), Texts{" is not a valid booking shape."}) << stored;
+    ASSERT_TRUE(showing<TfrmConfig>());
+    EXPECT_EQ(activeTab(), static_cast<int>(kSchedule));
+    EXPECT_EQ(settings().BookingShape, stored) << "nothing saved";
+    // Shown where the refusal points, so that a person can choose a shape.
+    EXPECT_TRUE(control<web::ComboBox>("cboBookingShape").visible());
+    driver_.set("cboBookingShape", 1);
+    EXPECT_EQ(ok(), Texts{});
+    EXPECT_EQ(settings().BookingShape, 1);
+  }
+}
+
 TEST_F(ConfigPageTest, AnUnreadableEndDateIsRefusedOnlyWhileItIsUsed) {
   openConfig();
   enter(kDateTime, "dedtEndDate", "someday");

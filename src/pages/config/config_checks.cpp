@@ -48,6 +48,10 @@ std::optional<ConfigRefusal> CheckConfigEntries(const ConfigEntries& e, const ut
   if (std::find(e.sidebarChoices.begin(), e.sidebarChoices.end(), e.sidebarPosition) == e.sidebarChoices.end()) {
     return refuse(e.sidebarPosition + TranslateText(" is not a valid sidebar position."), ConfigTab::kSchedule);
   }
+  if (std::find(e.bookingShapeChoices.begin(), e.bookingShapeChoices.end(), e.bookingShape) ==
+      e.bookingShapeChoices.end()) {
+    return refuse(e.bookingShape + TranslateText(" is not a valid booking shape."), ConfigTab::kSchedule);
+  }
   if (!DigitsValue(e.monthsInAdvance)) {
     return refuse(e.monthsInAdvance + TranslateText(" is not a valid number of months."), ConfigTab::kDateTime);
   }

@@ -19,6 +19,8 @@ struct ConfigEntries {
   std::string interval, start, end;
   std::string sidebarPosition;             // the chosen entry's text; empty when none
   std::vector<std::string> sidebarChoices;
+  std::string bookingShape;                // the chosen entry's text; empty when none
+  std::vector<std::string> bookingShapeChoices;
   std::string monthsInAdvance, refreshSeconds, minColumnWidth, rowHeight;
   std::string reminderDayRange, smtpPort;
   std::string defaultFromAddress, cateringAddress, domain;
@@ -33,7 +35,7 @@ struct ConfigRefusal {
 
 // The first failed check, or nullopt: the interval (digits, at least 1), the start and end
 // times and the interval fitting between them (an end before the start lies on the next
-// day), the sidebar position, the months, seconds, column width and row height (digits),
+// day), the sidebar position, the booking shape, the months, seconds, column width and row height (digits),
 // the reminder range (a number, not negative), the SMTP port (digits, at most 65535), the
 // sender, catering and domain addresses; last, when the default end date is off, the end
 // date. Whole numbers that do not fit the setting are refused like other wrong entries.

@@ -119,9 +119,8 @@ TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), session_(sta
 
   cboSidebarPosition_.setItems({"Left", "LeftRight", "Right", "Top"});
   lblSidebarPosition_.setFor(cboSidebarPosition_);
-  // Never shown: the stored shape is carried through.
   cboBookingShape_.setItems({"Rectangle", "Round", "Hexagon"});
-  cboBookingShape_.setVisible(false);
+  lblBookingShape_.setFor(cboBookingShape_);
   for (web::ComboBox* colors : {&ccboBackground_, &ccboDefaultBooking_, &ccboUnavailableColor_}) {
     colors->setItems(kColorChoices);
   }
@@ -258,6 +257,12 @@ void TfrmConfig::fillControls() {
 
   cboSidebarPosition_.setItemIndex(c.SidebarPosition);
   cboBookingShape_.setItemIndex(c.BookingShape);
+  // The shape is carried through unseen; only a stored shape that is none of the choices
+  // (a hand-edited settings file) shows the pull-down, so that the refusal of OK can be
+  // answered by choosing one.
+  const bool shapeUnknown = cboBookingShape_.itemIndex() < 0;
+  lblBookingShape_.setVisible(shapeUnknown);
+  cboBookingShape_.setVisible(shapeUnknown);
   edtMinCol_.setText(std::to_string(c.MinColWidth));
   edtMinRowHeight_.setText(std::to_string(c.MinRowHeight));
   selectColor(ccboBackground_, c.ScheduleColor);

@@ -79,7 +79,8 @@ class TfrmConfig final : public web::Page {
   web::Region& rgnSchedule_ = tabSchedule_.add<web::Region>("rgnSchedule", Layout::kForm);
   web::Label& lblSidebarPosition_ = label(rgnSchedule_, "lblSidebarPosition", "Sidebar position:");
   web::ComboBox& cboSidebarPosition_ = rgnSchedule_.add<web::ComboBox>("cboSidebarPosition");
-  web::ComboBox& cboBookingShape_ = tabSchedule_.add<web::ComboBox>("cboBookingShape");
+  web::Label& lblBookingShape_ = label(rgnSchedule_, "lblBookingShape", "Booking shape:");
+  web::ComboBox& cboBookingShape_ = rgnSchedule_.add<web::ComboBox>("cboBookingShape");
   web::Label& lblMinCol_ = label(rgnSchedule_, "lblMinCol", "Min column width:");
   web::Edit& edtMinCol_ = rgnSchedule_.add<web::Edit>("edtMinCol");
   web::Label& lblMinRowHeight_ = label(rgnSchedule_, "lblMinRowHeight", "Row height:");

@@ -37,6 +37,8 @@ ConfigEntries TfrmConfig::entries() const {
   e.end = cedtEnd_.text();
   e.sidebarPosition = cboSidebarPosition_.text();
   e.sidebarChoices = cboSidebarPosition_.items();
+  e.bookingShape = cboBookingShape_.text();
+  e.bookingShapeChoices = cboBookingShape_.items();
   e.monthsInAdvance = edtAllowBookingXMonthsInAdvance_.text();
   e.refreshSeconds = edtRefreshRate_.text();
   e.minColumnWidth = edtMinCol_.text();
@@ -115,8 +117,7 @@ void TfrmConfig::saveSettings() {
   c.AutoRefresh = chkAutoRefresh_.checked();
   c.RefreshRate = *DigitsValue(edtRefreshRate_.text());
   c.SidebarPosition = cboSidebarPosition_.itemIndex();
-  // The hidden shape keeps a stored value that is none of its choices.
-  if (cboBookingShape_.itemIndex() >= 0) c.BookingShape = cboBookingShape_.itemIndex();
+  c.BookingShape = cboBookingShape_.itemIndex();
   c.ScheduleColor = data::ColorValue(ccboBackground_.text());
   c.DefaultBookingColor = data::ColorValue(ccboDefaultBooking_.text());
   c.UnavailableColor = data::ColorValue(ccboUnavailableColor_.text());
