@@ -50,6 +50,11 @@ std::vector<int> namedWeekdays(std::string_view weekdays) {
   return days;
 }
 
+// Only an entry whose times were left empty keeps its resource out of the lists; one
+// entered as 00:00 to 00:00 greys the day and refuses bookings, but the resource stays
+// listed.
+bool hidesFromLists(const UnavailabilityEntry& entry) { return !entry.timeFrom && !entry.timeTo; }
+
 bool blocksTime(const UnavailabilityEntry& entry, util::Date first, util::Date last, util::Time from,
                 util::Time to) {
   if (!datesReach(entry, first, last)) return false;
@@ -125,7 +130,7 @@ bool IsUnavailable(db::Connection& db, std::string_view resource, std::string_vi
 bool IsAvailableForRange(db::Connection& db, std::string_view resource, util::Date first, util::Date last) {
   const std::vector<UnavailabilityEntry> entries = UnavailabilityOf(db, resource);
   return std::none_of(entries.begin(), entries.end(), [&](const UnavailabilityEntry& entry) {
-    return entry.dateFrom && entry.dateTo && IsWholeDay(entry) && datesReach(entry, first, last);
+    return entry.dateFrom && entry.dateTo && hidesFromLists(entry) && datesReach(entry, first, last);
   });
 }
 
@@ -136,7 +141,7 @@ std::vector<std::string> ResourcesUnavailableOn(db::Connection& db, util::Date d
   query->bind(2, date);
   std::vector<std::string> resources;
   while (query->step()) {
-    if (IsWholeDay(readEntry(*query, 1))) resources.push_back(query->column(0).asText());
+    if (hidesFromLists(readEntry(*query, 1))) resources.push_back(query->column(0).asText());
   }
   return resources;
 }

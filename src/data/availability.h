@@ -62,8 +62,9 @@ std::vector<UnavailablePeriod> UnavailablePeriods(db::Connection& db, std::strin
 bool IsUnavailable(db::Connection& db, std::string_view resource, std::string_view weekdays, util::Date first,
                    util::Date last, util::Time from, util::Time to);
 
-// False when `resource` has a whole-day entry with dates reaching into `first`..`last`
-// (any weekday); entries without dates do not count here.
+// False when `resource` has an entry with dates reaching into `first`..`last` (any
+// weekday) and both times empty; entries without dates, and whole-day entries entered
+// as 00:00 to 00:00, do not count here.
 bool IsAvailableForRange(db::Connection& db, std::string_view resource, util::Date first, util::Date last);
 // The resources that IsAvailableForRange(resource, date, date) refuses, in one query.
 std::vector<std::string> ResourcesUnavailableOn(db::Connection& db, util::Date date);

@@ -23,7 +23,7 @@ struct ResourceListRequest {
   bool raagOnly = false;         // only the resources of table RAAG
   std::string category;          // "All" (translated) or empty: every category
   std::string extraEntry;        // added last when not empty ("Find available", "All Resources")
-  util::Date date;               // resources with a whole-day unavailability that day are left out
+  util::Date date;               // resources with a dated entry without times that day are left out
 };
 
 // The list, sorted with SortLines (case-insensitive) and the extra entry last:

@@ -64,6 +64,34 @@ TEST_P(Availability, MorningEntryIsNotAWholeDay) {
   EXPECT_TRUE(IsUnavailable(db(), "RoomA", "Mo", day("2012-03-05"), day("2012-03-05"), hm("11:00"), hm("13:00")));
 }
 
+// Every whole-day form greys the scheduler day and refuses bookings; only the one
+// entered without times keeps the resource out of the lists.
+TEST_P(Availability, OnlyADatedEntryWithoutTimesHidesTheResourceFromLists) {
+  struct Case {
+    const char* timeFrom;
+    const char* timeTo;
+    bool wholeDay;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, true, true},   {"00:00", "00:00", true, false}, {nullptr, "00:00", true, false},
+      {"00:00", nullptr, true, false},  {"08:00", "12:00", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.timeFrom ? c.timeFrom : "null") + "-" + (c.timeTo ? c.timeTo : "null");
+    db().exec("DELETE FROM ResourcesUnavailable");
+    addUnavailable("RoomA", std::nullopt, "2012-03-01", "2012-03-10", c.timeFrom, c.timeTo);
+    EXPECT_EQ(IsAvailableForRange(db(), "RoomA", day("2012-03-05"), day("2012-03-05")), !c.hidden) << label;
+    EXPECT_EQ(ResourcesUnavailableOn(db(), day("2012-03-05")),
+              c.hidden ? std::vector<std::string>{"RoomA"} : std::vector<std::string>{})
+        << label;
+    EXPECT_EQ(periods("2012-03-05") == (Periods{{hm("07:00"), hm("23:30")}}), c.wholeDay) << label;
+    EXPECT_EQ(IsUnavailable(db(), "RoomA", "Mo", day("2012-03-05"), day("2012-03-05"), hm("14:00"), hm("15:00")),
+              c.wholeDay)
+        << label;
+  }
+}
+
 TEST_P(Availability, EntryWithOnlyOneDateNeverApplies) {
   addUnavailable("RoomA", std::nullopt, "2012-03-01", nullptr, nullptr, nullptr);
   EXPECT_EQ(periods("2012-03-05"), Periods{});

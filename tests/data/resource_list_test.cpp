@@ -74,6 +74,7 @@ TEST_P(ResourceListTest, RaagOnlyListsTheChosenResources) {
 TEST_P(ResourceListTest, ResourcesUnavailableAllDayThatDateAreLeftOut) {
   addUnavailable("RoomA", std::nullopt, "2012-03-01", "2012-03-10", nullptr, nullptr);
   addUnavailable("Lab", std::nullopt, "2012-03-01", "2012-03-10", "08:00", "12:00");
+  addUnavailable("roomB", std::nullopt, "2012-03-01", "2012-03-10", "00:00", "00:00");  // listed, though all day
   EXPECT_EQ(list("All", false, false, "", "2012-03-05"), (Names{"Beamer", "Lab", "Old", "roomB"}));
   EXPECT_EQ(list("All", false, false, "", "2012-03-11"), (Names{"Beamer", "Lab", "Old", "RoomA", "roomB"}));
 }
