@@ -1,6 +1,7 @@
 // The expression evaluator.
 #include "reports/evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -107,6 +108,7 @@ db::Value aggregate(const Expr& expr, const EvalState& state) {
   double sum = 0;
   bool integral = true;
   db::Value best;
+  std::vector<db::Value> seen;  // CountDistinct: the values met, each once
   for (std::size_t r = state.scope.first; r < state.scope.end; ++r) {
     if (expr.args.empty()) {
       ++count;
@@ -116,7 +118,12 @@ db::Value aggregate(const Expr& expr, const EvalState& state) {
     const db::Value value = evaluate(*expr.args[0], row);
     if (value.isNull()) continue;
     ++count;
-    if (name == "MIN" || name == "MAX") {
+    if (name == "COUNTDISTINCT") {
+      const bool known = std::any_of(seen.begin(), seen.end(), [&](const db::Value& other) {
+        return compareValues(value, other, functions) == 0;
+      });
+      if (!known) seen.push_back(value);
+    } else if (name == "MIN" || name == "MAX") {
       const int order = compareValues(value, best, functions);
       if (best.isNull() || (name == "MIN" ? order < 0 : order > 0)) best = value;
     } else if (name == "SUM" || name == "AVG") {
@@ -127,6 +134,8 @@ db::Value aggregate(const Expr& expr, const EvalState& state) {
   db::Value result;
   if (name == "COUNT") {
     result = db::Value(count);
+  } else if (name == "COUNTDISTINCT") {
+    result = db::Value(static_cast<long long>(seen.size()));
   } else if (name == "SUM") {
     result = numeric(sum, integral);
   } else if (name == "AVG") {

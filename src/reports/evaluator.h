@@ -1,6 +1,6 @@
 // Working out template expressions for one row: fields of the datasets, template variables,
-// page numbers, operators, functions and the totals (Sum, Count, Avg, Min, Max) over the
-// rows of the band's group, page or report.
+// page numbers, operators, functions and the totals (Sum, Count, CountDistinct, Avg, Min,
+// Max) over the rows of the band's group, page or report.
 #pragma once
 
 #include <cstddef>

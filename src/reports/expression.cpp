@@ -285,7 +285,7 @@ ExprPtr parseExpression(std::string_view text, const std::string& source, int li
 }
 
 bool isAggregateName(std::string_view name) {
-  for (std::string_view aggregate : {"Sum", "Count", "Avg", "Min", "Max"}) {
+  for (std::string_view aggregate : {"Sum", "Count", "CountDistinct", "Avg", "Min", "Max"}) {
     if (util::equalsNoCase(name, aggregate)) return true;
   }
   return false;

@@ -52,7 +52,7 @@ ExprPtr parseExpression(std::string_view text, const std::string& source, int li
 
 // Whether the expression (or a part of it) calls one of the aggregate functions.
 bool usesAggregate(const Expr& expr);
-// Whether `name` is an aggregate function: Sum, Count, Avg, Min, Max.
+// Whether `name` is an aggregate function: Sum, Count, CountDistinct, Avg, Min, Max.
 bool isAggregateName(std::string_view name);
 
 }  // namespace reports

@@ -82,6 +82,9 @@ TEST_F(ExpressionTest, ValuesOfRowsNamesAndOperators) {
       {"Sum(Main.Cost)", "25"},
       {"Count()", "3"},
       {"Count(Main.Cost)", "2"},
+      {"CountDistinct(Main.Resource)", "2"},
+      {"countdistinct(Main.Cost)", "1"},  // the empty cost is not a value
+      {"CountDistinct(Main.MeetingDate)", "2"},
       {"Avg(Main.Attendance)", "7"},
       {"Min(Main.StartTime)", "5/1/2024 9:00 AM"},
       {"Max(Main.Description)", "Review"},
@@ -117,6 +120,7 @@ TEST_F(ExpressionTest, ErrorsNameTheLineAndTheCause) {
       {"IIf(true, 1)", "IIf takes three arguments"},
       {"Sum(Count())", "a total cannot contain another total"},
       {"Sum(1, 2)", "Sum takes one argument"},
+      {"CountDistinct()", "CountDistinct takes one argument"},
       {"1 / (Main.Attendance - 10)", "division by zero"},
   };
   for (const auto& [expression, reason] : cases) {

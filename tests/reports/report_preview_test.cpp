@@ -211,7 +211,7 @@ TEST_P(ReportPreviewTest, AttendeeRowsAndCostTotals) {
   for (const char* name : {"Ann", "Bob", "Dora", "(no attendees named)"}) {
     EXPECT_NE(attendees.find(name), std::string::npos) << name;
   }
-  EXPECT_NE(attendees.find("Total: 5 attendances"), std::string::npos) << attendees;
+  EXPECT_NE(attendees.find("Total attendees: 3"), std::string::npos) << attendees;
 
   // Room 1: 1.5 + 1 + 1 hours at $10.00; Hall: 1 hour at $20.00.
   const std::string summary = pdf(choice("Booking Summary"));
@@ -219,6 +219,15 @@ TEST_P(ReportPreviewTest, AttendeeRowsAndCostTotals) {
   EXPECT_NE(summary.find("$20.00"), std::string::npos);
   EXPECT_NE(summary.find("$55.00"), std::string::npos);
   EXPECT_NE(summary.find("4.50"), std::string::npos);
+}
+
+TEST_P(ReportPreviewTest, AttendeesTotalCountsEachPersonNamedOnce) {
+  // Bob now attends two bookings, Ann two occurrences of one series; the stand-up has nobody.
+  addBooking("Hall", "2024-05-02", "16:00", "17:00", "s", "2024-05-02", "Review", "Carl Jones", "Bob");
+  addBooking("Hall", "2024-05-01", "08:00", "08:30", "d", "2024-05-02", "Briefing", "Carl Jones", "Ann");
+  const std::string text = pdf(choice("Attendees"));
+  EXPECT_NE(text.find("Total attendees: 3"), std::string::npos) << text;  // Ann, Bob, Dora
+  EXPECT_EQ(occurrences(text, "Total attendees:"), 1u);
 }
 
 TEST_P(ReportPreviewTest, EveryShippedTemplateMakesAReport) {
