@@ -13,6 +13,7 @@
 #include "session/user_session.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
+#include "util/files.h"
 
 namespace reports {
 namespace {
@@ -239,6 +240,31 @@ TEST_P(ReportPreviewTest, EveryShippedTemplateMakesAReport) {
     const PreviewResult result = run(c);
     EXPECT_TRUE(result.messages.empty()) << name << ": " << result.messages.front();
     EXPECT_TRUE(result.pdf.has_value()) << name;
+  }
+}
+
+// Two-digit hours on both sides of noon are the widest times of the short time format.
+TEST_P(ReportPreviewTest, EveryShippedTemplatePrintsTimesWhole) {
+  database().execute(
+      "INSERT INTO WaitingList (RequestDate, StartTime, EndTime, TimeLength, Description, Contact, Resource) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {Date::fromYmd(2024, 5, 3), Time::fromHms(10, 45), Time::fromHms(12, 30), 1.0, "Request", "Ann Smith", "Hall"});
+  addBooking("Hall", "2024-05-03", "10:45", "12:30", "s", "2024-05-03", "Review", "Dora", "");
+  for (const std::string& name : ListReportTemplates(session_->Config.ReportsFolder)) {
+    const auto source = util::readFileBytes(session_->Config.ReportsFolder / (name + ".qrt"));
+    ASSERT_TRUE(source.has_value()) << name;
+    if (source->find("FormatTime(") == std::string::npos) continue;
+    for (const data::ReportSort sort : {data::ReportSort::kResource, data::ReportSort::kDate}) {
+      ReportChoice c = choice(name);
+      c.sort = sort;
+      const std::string text = pdf(c);
+      EXPECT_EQ(text.find("\u2026"), std::string::npos) << name << " cuts a text:\n" << text;
+      EXPECT_NE(text.find("10:45 AM"), std::string::npos) << name << ":\n" << text;
+      EXPECT_NE(text.find("12:30 PM"), std::string::npos) << name;
+      if (source->find(")]\u2013[FormatTime(") != std::string::npos) {
+        EXPECT_NE(text.find("10:45 AM\u201312:30 PM"), std::string::npos) << name << ":\n" << text;
+      }
+    }
   }
 }
 
