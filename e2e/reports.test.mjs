@@ -55,14 +55,14 @@ async function preview(page, context, name) {
 }
 
 const expected = {
-  'Attendees': ['Attendees: Bookings for resource Hall from 5/1/2030 to 5/31/2030', 'Ann', 'Bob', 'Board meeting', 'Total: 5 attendances'],
+  'Attendees': ['Attendees: Bookings for resource Hall from 5/1/2030 to 5/31/2030', 'Ann', 'Bob', 'Board meeting', 'Total attendees: 2'],
   'Booking Summary': ['Bookings for resource Hall from 5/1/2030 to 5/31/2030', 'Hall', '4.50', '$90.00'],
   'Bookings': ['Bookings for resource Hall from 5/1/2030 to 5/31/2030', '5/6/2030', 'Board meeting', 'Ann Smith', 'every day', 'Total: 4 bookings'],
   'Bookings by Contact': ['Carl Jones', 'Daily stand-up', '5/9/2030', 'Total: 4 bookings'],
   'Bookings by Date': ['Tuesday 7 May 2030', '2:00 PM', 'Daily stand-up', 'Total: 4 bookings'],
   'Bookings by Resource': ['Hall: 4 bookings, 4.50 hours', 'Board meeting', '9:00 AM', '10:30 AM'],
-  'Daily Sheet': ['Monday 6 May 2030', 'Thursday 9 May 2030', 'Board meeting', 'Ann Smith'],
-  'Waiting List': ['Waiting list', '5/6/2030', 'Hoping for the hall', '1 request'],
+  'Daily Sheet': ['Monday 6 May 2030', 'Thursday 9 May 2030', 'Board meeting', 'Ann Smith', '9:00 AM–10:30 AM'],
+  'Waiting List': ['Waiting list', '5/6/2030', 'Hoping for the hall', '1 request', '9:00 AM–12:00 PM'],
 };
 
 test('every shipped report for one resource and a period arrives as a PDF', async () => {
