@@ -1,12 +1,19 @@
 // Quorval planner runtime: selection, creating by selecting cells, dragging to move, dragging
 // the lower edge to resize, the delete control and the keyboard, on pointer events (mouse,
-// pen and touch). Items are placed by custom properties (--c column, --b/--e rows, --l/--n
-// lanes), so a gesture reads the grid's box once and then only writes to the one item it
-// handles; the server answers with that item (and any neighbour whose lane changed).
+// pen and touch). Items are placed by custom properties (--c column, --b/--e rows, --bo/--eo
+// the parts of those rows their own times leave free, --l/--n lanes), so a gesture reads the
+// grid's box once and then only writes to the one item it handles; the server answers with
+// that item (and any neighbour whose lane changed).
+//
+// A click on an empty cell only selects it. The question before an item is created comes with
+// cells selected by dragging over them, by Shift+click (from the selected cell to the one
+// clicked) or by a double click on an empty cell. A double click on an item opens it, as Enter
+// does on the selected item.
 
 let runtime = null;
 let gesture = null;
 let deleteButton = null;
+let cellSelection = null;  // { planner, mark, anchor, cells }: the selected empty cells
 
 const MOVE_THRESHOLD = 4;   // pixels before a press becomes a drag
 const EDGE = 8;             // pixels at an item's lower edge that resize it
@@ -37,10 +44,29 @@ function cellsOf(item) {
   return { column: read('--c'), begin: read('--b'), end: read('--e') };
 }
 
+// Puts an element in whole cells: an item dragged there takes the times of the cells' edges.
 function place(item, { column, begin, end }) {
   item.style.setProperty('--c', column);
   item.style.setProperty('--b', begin);
   item.style.setProperty('--e', end);
+  item.style.removeProperty('--bo');
+  item.style.removeProperty('--eo');
+}
+
+// Where an item is drawn now, its own times included, to put it back exactly.
+function placing(item) {
+  const read = (name) => item.style.getPropertyValue(name);
+  return { cells: cellsOf(item), bo: read('--bo'), eo: read('--eo') };
+}
+
+function restore(item, { cells, bo, eo }) {
+  place(item, cells);
+  if (bo) item.style.setProperty('--bo', bo);
+  if (eo) item.style.setProperty('--eo', eo);
+}
+
+function capture(g) {
+  try { g.planner.setPointerCapture(g.pointer); } catch { /* the pointer is gone already */ }
 }
 
 function geometry(planner) {
@@ -63,8 +89,42 @@ function selectItem(planner, item) {
     if (other !== item) other.classList.remove('q-sel');
   }
   if (!item) return;
+  clearCellSelection();
   item.classList.add('q-sel');
   showDeleteControl(planner, item);
+}
+
+// ---- selected empty cells -------------------------------------------------------------------
+
+function clearCellSelection() {
+  cellSelection?.mark.remove();
+  cellSelection = null;
+}
+
+// The cells from the anchor's row to `row`, in the anchor's column.
+function cellsBetween(anchor, row) {
+  return { column: anchor.column, begin: Math.min(anchor.row, row), end: Math.max(anchor.row, row) + 1 };
+}
+
+function selectCells(planner, anchor, cells) {
+  if (!cellSelection || cellSelection.planner !== planner || !cellSelection.mark.isConnected) {
+    clearCellSelection();
+    const mark = document.createElement('div');
+    mark.className = 'q-psel';
+    bodyOf(planner).append(mark);
+    cellSelection = { planner, mark };
+  }
+  cellSelection.anchor = anchor;
+  cellSelection.cells = cells;
+  place(cellSelection.mark, cells);
+}
+
+async function askCreate(planner, cells) {
+  if (!binds(planner, 'itemcreate')) return;
+  const question = planner.dataset.add;
+  if (question && !(await runtime.ask(question, true))) return;
+  if (cellSelection?.planner === planner) clearCellSelection();
+  runtime.post(planner.id, 'itemcreate', cells);
 }
 
 function selectedItem(planner) {
@@ -116,7 +176,7 @@ function deleteClick(e) {
 
 // Shows copies of the items a crowded cluster has no lane for; they answer clicks, double
 // clicks, the delete control and the keyboard as the items themselves do.
-async function openList(planner, more) {
+async function openList(planner, more, byKeyboard = false) {
   closeList();
   const key = more.dataset.k;
   const inert = () => bodyOf(planner).querySelector(`template[data-k="${key}"]`);
@@ -125,6 +185,9 @@ async function openList(planner, more) {
   const list = document.createElement('div');
   list.className = 'q-plist';
   list.setAttribute('role', 'listbox');
+  list.setAttribute('aria-label', more.getAttribute('aria-label') ?? more.textContent);
+  list.tabIndex = -1;
+  list.opener = more;
   for (const hidden of inert()?.content.querySelectorAll('.q-pi') ?? []) {
     const copy = hidden.cloneNode(true);
     copy.removeAttribute('id');
@@ -137,10 +200,42 @@ async function openList(planner, more) {
   list.style.left = `${Math.max(4, Math.min(box.left, window.innerWidth - 360))}px`;
   list.style.top = `${Math.max(4, Math.min(box.bottom + 2, window.innerHeight - 200))}px`;
   planner.append(list);
+  if (byKeyboard) {
+    list.focus({ preventScroll: true });
+    const first = list.querySelector(':scope > .q-pi');
+    if (first) selectItem(planner, first);
+  }
 }
 
 function closeList() {
-  document.querySelector('.q-plist')?.remove();
+  const list = document.querySelector('.q-plist');
+  if (!list) return;
+  const hadFocus = list.contains(document.activeElement);
+  list.remove();
+  if (hadFocus && list.opener?.isConnected) list.opener.focus();
+}
+
+// Arrows choose among a list's items, Enter opens the chosen one, Delete deletes it.
+function listKey(e, list) {
+  const planner = plannerOf(list);
+  if (!planner) return;
+  const items = [...list.querySelectorAll(':scope > .q-pi')];
+  const current = list.querySelector(':scope > .q-pi.q-sel');
+  if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+    e.preventDefault();
+    const at = items.indexOf(current);
+    const next = items[Math.min(items.length - 1, Math.max(0, at + (e.key === 'ArrowDown' ? 1 : -1)))];
+    if (next) {
+      selectItem(planner, next);
+      next.scrollIntoView({ block: 'nearest' });
+    }
+  } else if (e.key === 'Enter' && current && binds(planner, 'itemedit')) {
+    e.preventDefault();
+    runtime.post(planner.id, 'itemedit', { item: indexOf(current) });
+  } else if (e.key === 'Delete' && current) {
+    e.preventDefault();
+    deleteItem(planner, current);
+  }
 }
 
 document.addEventListener('keydown', (e) => { if (e.key === 'Escape') closeList(); });
@@ -176,39 +271,50 @@ function pointerDown(e) {
     let mode = null;
     if (atEdge && binds(planner, 'itemsize')) mode = 'size';
     else if (!item.classList.contains('q-fixed') && binds(planner, 'itemmove')) mode = 'move';
+    e.preventDefault();
     if (!mode) return;
     const from = cellsOf(item);
-    gesture = { planner, geo, item, mode, from, to: { ...from }, grab: cell.row - from.begin,
+    // The pointer is captured only once the item is dragged, so the clicks of a double click
+    // still reach the item.
+    gesture = { planner, geo, item, mode, from, was: placing(item), to: { ...from }, grab: cell.row - from.begin,
       x: e.clientX, y: e.clientY, started: false, outside: false, pointer: e.pointerId };
-  } else {
-    selectItem(planner, null);
-    if (!binds(planner, 'itemcreate')) return;
-    const mark = document.createElement('div');
-    mark.className = 'q-psel';
-    place(mark, { column: cell.column, begin: cell.row, end: cell.row + 1 });
-    gesture = { planner, geo, mode: 'create', mark, anchor: cell, to: { column: cell.column, begin: cell.row, end: cell.row + 1 },
-      started: true, pointer: e.pointerId };
-    body.append(mark);
+    return;
   }
-  try { planner.setPointerCapture(e.pointerId); } catch { /* the pointer is gone already */ }
-  if (e.pointerType !== 'touch' || item) e.preventDefault();
+  selectItem(planner, null);
+  // Shift+click reaches from the selected cell to this one (in the selected cell's column).
+  const held = cellSelection?.planner === planner && cellSelection.mark.isConnected ? cellSelection : null;
+  const extend = e.shiftKey && held !== null && held.anchor.column === cell.column;
+  const anchor = extend ? held.anchor : { column: cell.column, row: cell.row };
+  const to = cellsBetween(anchor, cell.row);
+  selectCells(planner, anchor, to);
+  gesture = { planner, geo, mode: 'create', anchor, to, started: extend, pointer: e.pointerId };
+  if (extend) capture(gesture);
+  if (e.pointerType !== 'touch') e.preventDefault();
 }
 
 function pointerMove(e) {
   if (!gesture || e.pointerId !== gesture.pointer) return;
   const g = gesture;
+  const cell = cellAt(g.geo, e.clientX, e.clientY);
+  if (g.mode === 'create') {
+    // A selection by dragging starts once the pointer reaches another cell.
+    if (!g.started) {
+      if (cell.row === g.anchor.row && cell.column === g.anchor.column) return;
+      g.started = true;
+      capture(g);
+    }
+    g.to = cellsBetween(g.anchor, cell.row);
+    selectCells(g.planner, g.anchor, g.to);
+    return;
+  }
   if (!g.started) {
     if (Math.abs(e.clientX - g.x) < MOVE_THRESHOLD && Math.abs(e.clientY - g.y) < MOVE_THRESHOLD) return;
     g.started = true;
+    capture(g);
     g.item.classList.add('q-dragging');
     deleteButton?.remove();
   }
-  const cell = cellAt(g.geo, e.clientX, e.clientY);
-  if (g.mode === 'create') {
-    const begin = Math.min(g.anchor.row, cell.row);
-    g.to = { column: g.anchor.column, begin, end: Math.max(g.anchor.row, cell.row) + 1 };
-    place(g.mark, g.to);
-  } else if (g.mode === 'move') {
+  if (g.mode === 'move') {
     const length = g.from.end - g.from.begin;
     const begin = Math.min(g.geo.rows - length, Math.max(0, cell.row - g.grab));
     g.to = { column: cell.column, begin, end: begin + length };
@@ -232,8 +338,8 @@ function finish() {
 function cancelGesture(e) {
   if (!gesture || (e && e.pointerId !== gesture.pointer)) return;
   const g = finish();
-  if (g.mode === 'create') g.mark.remove();
-  else place(g.item, g.from);
+  if (g.mode === 'create') clearCellSelection();
+  else if (g.started) restore(g.item, g.was);
 }
 
 async function pointerUp(e) {
@@ -241,30 +347,43 @@ async function pointerUp(e) {
   const g = finish();
   const { planner } = g;
   if (g.mode === 'create') {
-    const question = planner.dataset.add;
-    const yes = !question || (await runtime.ask(question, true));
-    g.mark.remove();
-    if (yes) runtime.post(planner.id, 'itemcreate', g.to);
+    // A click selects its cell and asks nothing; a drag or Shift+click asks.
+    if (g.started) await askCreate(planner, g.to);
     return;
   }
   if (!g.started) return;
   const same = g.to.column === g.from.column && g.to.begin === g.from.begin && g.to.end === g.from.end;
   if (g.mode === 'move' && g.outside) {
-    place(g.item, g.from);
+    restore(g.item, g.was);
     await runtime.showAlerts([planner.dataset.drop]);
     return;
   }
-  if (same) return;
+  if (same) {
+    restore(g.item, g.was);
+    return;
+  }
   const event = g.mode === 'move' ? 'itemmove' : 'itemsize';
   runtime.post(planner.id, event, { item: indexOf(g.item), ...g.to });
 }
 
+// A double click opens an item, or asks to create one in an empty cell.
 function doubleClick(e) {
-  const item = e.target.closest?.('.q-pi');
-  const planner = plannerOf(item);
-  if (!item || !planner || e.target.closest('.q-pi-del') || !binds(planner, 'itemedit')) return;
-  selectItem(planner, item);
-  runtime.post(planner.id, 'itemedit', { item: indexOf(item) });
+  const planner = plannerOf(e.target);
+  if (!planner || runtime.dialogOpen() || e.target.closest('.q-pi-del, .q-pmore')) return;
+  const item = e.target.closest('.q-pi');
+  if (item) {
+    if (!binds(planner, 'itemedit')) return;
+    selectItem(planner, item);
+    runtime.post(planner.id, 'itemedit', { item: indexOf(item) });
+    return;
+  }
+  if (!bodyOf(planner).contains(e.target)) return;
+  const cell = cellAt(geometry(planner), e.clientX, e.clientY);
+  if (!cell.inside) return;
+  const anchor = { column: cell.column, row: cell.row };
+  const cells = cellsBetween(anchor, cell.row);
+  selectCells(planner, anchor, cells);
+  askCreate(planner, cells);
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -293,6 +412,19 @@ function neighbour(planner, current, key) {
 }
 
 function keyDown(e) {
+  if (runtime.dialogOpen() || e.ctrlKey || e.altKey || e.metaKey) return;
+  const more = e.target.closest?.('.q-pmore');
+  if (more && (e.key === 'Enter' || e.key === ' ')) {
+    e.preventDefault();
+    const owner = plannerOf(more);
+    if (owner) openList(owner, more, true);
+    return;
+  }
+  const list = e.target.closest?.('.q-plist');
+  if (list) {
+    listKey(e, list);
+    return;
+  }
   const planner = plannerOf(e.target);
   if (!planner || e.target !== planner || runtime.dialogOpen() || e.ctrlKey || e.altKey || e.metaKey) return;
   const current = selectedItem(planner);

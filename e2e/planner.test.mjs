@@ -1,7 +1,8 @@
-// The planner grid driven as a person would, with the mouse and the keyboard: selecting cells
-// to create, dragging to move (also across columns), dragging the lower edge to resize, the
-// delete control, a refused move, a drop outside the grid; and how fast a month of 15,000
-// items becomes usable.
+// The planner grid driven as a person would, with the mouse and the keyboard: a click that only
+// selects a cell, selecting cells to create (by dragging, Shift+click or a double click), a
+// double click that opens an item, dragging to move (also across columns), dragging the lower
+// edge to resize, the delete control, a refused move, a drop outside the grid; and how fast a
+// month of 15,000 items becomes usable, with its "+N" lists reached by keyboard.
 import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDemoServer, launchBrowser } from './demo_server.mjs';
@@ -52,6 +53,40 @@ describe('planner', () => {
     await answerDialog(page, 'Do you want to add here an item?', 'OK');
     assert.equal(await eventText('create'), 'create -1: 2/4-7 -> 2/4-7');
     await page.locator('#Planner1 .q-pi[data-cap="New item"]').waitFor();
+  });
+
+  test('a click selects an empty cell and asks nothing; Shift+click and a double click ask', async () => {
+    const dialog = page.locator('dialog#alert');
+    const selection = page.locator('#Planner1 .q-psel');
+    await page.mouse.click(...Object.values(await cellPoint(page, 2, 4)));
+    await selection.waitFor();
+    // The selection covers the cell clicked, and no question is open.
+    const cell = await cellPoint(page, 2, 4);
+    const box = await selection.boundingBox();
+    assert.ok(box.x < cell.x && cell.x < box.x + box.width && box.y < cell.y && cell.y < box.y + box.height);
+    const rowHeight = (await cellPoint(page, 2, 5)).y - cell.y;
+    assert.ok(Math.abs(box.height - rowHeight) < 1.5, 'one row is selected');
+    assert.equal(await dialog.isVisible(), false);
+
+    // Shift+click reaches from the selected cell to the one clicked, then asks.
+    await page.keyboard.down('Shift');
+    await page.mouse.click(...Object.values(await cellPoint(page, 2, 6)));
+    await page.keyboard.up('Shift');
+    await answerDialog(page, 'Do you want to add here an item?', 'OK');
+    assert.equal(await eventText('create'), 'create -1: 2/4-7 -> 2/4-7');
+
+    // A double click on an empty cell asks for that cell.
+    await page.mouse.dblclick(...Object.values(await cellPoint(page, 5, 14)));
+    await answerDialog(page, 'Do you want to add here an item?', 'OK');
+    assert.equal(await eventText('create -1: 5'), 'create -1: 5/14-15 -> 5/14-15');
+  });
+
+  test('a double click on an item opens it', async () => {
+    // "Planning", a movable item: the press must not keep the clicks from reaching it.
+    await item(2).dblclick();
+    assert.equal(await eventText('edit'), 'edit 2');
+    assert.equal(await page.locator('#Planner1 .q-sel').getAttribute('data-i'), '2');
+    assert.deepEqual(await cellsOf(2), [3, 10, 12]);
   });
 
   test('a drag moves an item across columns with one event that sends back only that item', async () => {
@@ -170,6 +205,26 @@ describe('planner with 15,000 items', () => {
     assert.equal(await bigPage.locator('.q-plist > .q-pi').count(), count);
     await bigPage.keyboard.press('Escape');
     await bigPage.locator('.q-plist').waitFor({ state: 'detached' });
+
+    // By keyboard: Tab from the grid reaches the first day's "+N", named for what it lists;
+    // Enter opens the list with its first item chosen, arrows choose, Escape goes back.
+    await bigPage.locator('#Planner1').focus();
+    await bigPage.keyboard.press('Tab');
+    const focused = bigPage.locator('#Planner1 .q-pmore:focus');
+    await focused.waitFor();
+    assert.equal(await focused.getAttribute('aria-label'), `${count} more items on day 1`);
+    const listed = bigPage.getByRole('button', { name: `${count} more items on day 1`, exact: true });
+    assert.equal(await listed.count(), 1);
+    await bigPage.keyboard.press('Enter');
+    const list = bigPage.getByRole('listbox', { name: `${count} more items on day 1`, exact: true });
+    await list.locator('.q-pi.q-sel').waitFor();
+    const chosen = () => list.locator('.q-pi.q-sel').getAttribute('data-i');
+    const firstChosen = await chosen();
+    await bigPage.keyboard.press('ArrowDown');
+    assert.notEqual(await chosen(), firstChosen);
+    await bigPage.keyboard.press('Escape');
+    await list.waitFor({ state: 'detached' });
+    await focused.waitFor();
     await bigPage.close();
   });
 });

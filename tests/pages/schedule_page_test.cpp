@@ -2,6 +2,8 @@
 // the booking actions on the grid, against a real session and database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/open.h"
 #include "pages/booking/add_booking_page.h"
 #include "pages/booking/recur_page.h"
@@ -165,6 +167,57 @@ TEST_F(SchedulePageTest, FillingPlacesTextsColoursAndUnavailablePeriods) {
   const web::PlannerItem& unavailable = planner().item(itemOf(-1));
   EXPECT_EQ(unavailable.caption, "Unavailable");
   EXPECT_EQ(unavailable.color, 0x808080);
+}
+
+TEST_F(SchedulePageTest, MonthViewsDrawEachOccurrenceInTheRowOfItsDate) {
+  const auto seventeenth = book("Room 1", "09:00", "10:00", "amy", "Board", "", "2024-03-17");
+  const auto fifth = book("Room 2", "14:00", "15:00", "amy", "Other room", "", "2024-03-05");
+  const auto weekly = db_->queryValue(
+      "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Status,Color) "
+      "VALUES ('2024-03-04','2024-03-04 11:00:00','2024-03-04 12:00:00','2024-12-31','w1','Room 1','Weekly','amy',"
+      "'P',0) RETURNING ID").asInteger();
+  // Rows count the days from the 1st: the 17th is row 16.
+  const auto rowsOf = [this](std::int64_t id) {
+    std::vector<int> rows;
+    for (int index = 0; index < planner().itemCount(); ++index) {
+      if (planner().item(index).tag != id) continue;
+      const web::PlannerCells cells = planner().cellsOfItem(index);
+      EXPECT_EQ(cells.end, cells.begin + 1) << "an occurrence within one day covers one row";
+      rows.push_back(cells.begin);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  for (const char* view : {"M", "O"}) {
+    open(view, "Room 1");
+    EXPECT_EQ(planner().type(), web::PlannerType::kMonth) << view;
+    EXPECT_EQ(rowsOf(seventeenth), std::vector<int>{16}) << view;
+    // Every Monday of March 2024: the 4th, 11th, 18th and 25th.
+    EXPECT_EQ(rowsOf(weekly), (std::vector<int>{3, 10, 17, 24})) << view;
+    EXPECT_EQ(planner().rows().label(16, false), "17") << view;
+  }
+  // Only "O" shows every resource.
+  EXPECT_EQ(rowsOf(fifth), std::vector<int>{4});
+  open("M", "Room 1");
+  EXPECT_TRUE(rowsOf(fifth).empty());
+}
+
+TEST_F(SchedulePageTest, IntervalsThatDoNotDivideTheHourListBothEndsAndKeepTrueTimes) {
+  config().Interval = 45;
+  config().EndTime = util::Time::fromHms(18, 0);
+  const auto booking = book("Room 1", "09:00", "09:45");
+  open();
+  ASSERT_EQ(planner().type(), web::PlannerType::kTimeList);
+  // 8:00, 8:45, ... 17:45 and the day's end, 18:00.
+  const auto& times = planner().rows().timeList;
+  ASSERT_EQ(times.size(), 15u);
+  EXPECT_EQ(times.back().time(), util::Time::fromHms(18, 0));
+  EXPECT_EQ(planner().rows().label(14, false), "06:00 PM");
+  // In the rows of 8:45 and 9:30, from a third into the first to a third into the second.
+  const int index = itemOf(booking);
+  EXPECT_EQ(planner().cellsOfItem(index), (web::PlannerCells{0, 1, 3}));
+  EXPECT_NEAR(planner().spanOfItem(index).begin, 1 + 1.0 / 3, 1e-9);
+  EXPECT_NEAR(planner().spanOfItem(index).end, 2 + 1.0 / 3, 1e-9);
 }
 
 TEST_F(SchedulePageTest, WeekColumnsNavigationAndRefresh) {

@@ -47,8 +47,12 @@ TEST_F(ScheduleView, EvenSlotsGiveADayGridAndOddOnesATimeList) {
     EXPECT_EQ(list.sidebarWidth, 60);
     EXPECT_EQ(list.rows.timeList.front().time(), c.start);
   }
-  // 7:15 to 10:00 by 30: 7:15 ... 9:45.
-  EXPECT_EQ(PlannerLayoutFor(config_, "N").rows.timeList.size(), 6u);
+  // 7:15 to 10:00 by 30: 7:15 ... 9:45, and the day's end, 10:00: both ends are listed.
+  const PlannerLayout quarterPast = PlannerLayoutFor(config_, "N");
+  ASSERT_EQ(quarterPast.rows.timeList.size(), 7u);
+  EXPECT_EQ(quarterPast.rows.timeList[5].time(), hm(9, 45));
+  EXPECT_EQ(quarterPast.rows.timeList[6].time(), hm(10, 0));
+  EXPECT_EQ(quarterPast.rows.unit, 30);
   EXPECT_EQ(PlannerLayoutFor(config_, "M").rows.type, web::PlannerType::kMonth);
 
   // Past midnight, every entry after it carries one extra day.

@@ -102,6 +102,66 @@ TEST(PlannerRows, MonthRowsAreDays) {
   EXPECT_EQ(rows.label(9, true), "10");
 }
 
+TEST(PlannerRows, MonthRowsComeFromTheItemsOwnDates) {
+  PlannerRows rows;
+  rows.type = PlannerType::kMonth;
+  rows.month = Date::fromYmd(2026, 3, 1);
+  const auto on = [](int day, int hour, int minute = 0) { return DateTime(Date::fromYmd(2026, 3, day), Time::fromHms(hour, minute)); };
+  struct Case {
+    const char* what;
+    DateTime start, end;
+    PlannerCells cells;
+  } cases[] = {
+      {"the 17th", on(17, 9), on(17, 10), {0, 16, 17}},
+      {"the 1st", on(1, 9), on(1, 10), {0, 0, 1}},
+      {"the last day", on(31, 22), on(31, 23), {0, 30, 31}},
+      {"past midnight: two days", on(17, 22), on(18, 2), {0, 16, 18}},
+      {"ending at midnight: its own day only", on(17, 22), on(18, 0), {0, 16, 17}},
+      {"from the month before: clamped to the 1st", DateTime(Date::fromYmd(2026, 2, 28), Time::fromHms(22, 0)), on(1, 2), {0, 0, 1}},
+      // A day of the month read as a day count lies in 1899, far outside the month.
+      {"a day number is no date", DateTime(Date(16), Time()), DateTime(Date(17), Time()), {0, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rows.cellsOf(c.start, c.end), c.cells) << c.what;
+    const web::PlannerSpan span = rows.spanOf(c.start, c.end);
+    EXPECT_EQ(span.begin, c.cells.begin) << c.what;  // whole days, never parts of a row
+    EXPECT_EQ(span.end, c.cells.end) << c.what;
+  }
+}
+
+TEST(PlannerRows, ItemsAreDrawnAtTheirOwnTimesWithinTheirRows) {
+  // 45-minute list rows from 8:00 to 18:00: 8:00 8:45 ... 17:00 17:45 18:00 (the last step is 15 minutes).
+  PlannerRows list;
+  list.type = PlannerType::kTimeList;
+  list.unit = 45;
+  for (int m = 8 * 60; m < 18 * 60; m += 45) list.timeList.push_back(DateTime(Date(0), Time::fromHms(m / 60, m % 60)));
+  list.timeList.push_back(DateTime(Date(0), Time::fromHms(18, 0)));
+  const PlannerRows half = dayRows(30, 16, 35);  // 30-minute rows from 8:00
+  struct Case {
+    const char* what;
+    const PlannerRows& rows;
+    DateTime start, end;
+    PlannerCells cells;
+    double begin, end_;
+  } cases[] = {
+      {"9:00-9:45 in 45-minute rows", list, at(9, 0), at(9, 45), {0, 1, 3}, 1 + 15.0 / 45, 2 + 15.0 / 45},
+      {"on the rows' edges", list, at(8, 45), at(10, 15), {0, 1, 3}, 1, 3},
+      {"into the short last step", list, at(17, 45), at(17, 50), {0, 13, 14}, 13, 13 + 5.0 / 15},
+      {"up to the day's end", list, at(17, 0), at(18, 0), {0, 12, 14}, 12, 14},
+      {"9:10-9:40 in half hours", half, at(9, 10), at(9, 40), {0, 2, 4}, 2 + 1.0 / 3, 3 + 1.0 / 3},
+      {"whole half hours", half, at(9, 0), at(10, 0), {0, 2, 4}, 2, 4},
+      {"before the grid: its first row", half, at(6, 0), at(7, 0), {0, 0, 1}, 0, 1},
+      {"starting before the grid", half, at(7, 30), at(8, 15), {0, 0, 1}, 0, 0.5},
+      {"empty: one row", half, at(9, 0), at(9, 0), {0, 2, 3}, 2, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.rows.cellsOf(c.start, c.end), c.cells) << c.what;
+    const web::PlannerSpan span = c.rows.spanOf(c.start, c.end);
+    EXPECT_NEAR(span.begin, c.begin, 1e-9) << c.what;
+    EXPECT_NEAR(span.end, c.end_, 1e-9) << c.what;
+  }
+}
+
 TEST(PlannerLanes, OverlappingItemsShareTheirClusterOnly) {
   // a and b overlap, c overlaps b only, d stands alone.
   const std::vector<PlannerCells> cells = {{0, 0, 4}, {0, 2, 6}, {0, 4, 8}, {0, 10, 12}};
@@ -293,6 +353,27 @@ TEST_F(PlannerFixture, ACrowdedClusterShowsItsFirstLanesAndCountsTheRest) {
   // Items elsewhere move by themselves again.
   result = driver.fire("Planner1", "itemmove", {{"item", 0}, {"column", 2}, {"begin", 0}, {"end", 2}});
   EXPECT_THAT(result.updatedIds, ElementsAre("Planner1-i0", "Planner1-i1"));
+}
+
+TEST_F(PlannerFixture, AnItemBetweenRowEdgesIsDrawnAtItsOwnTimes) {
+  page.planner.addItem(makeItem(40, 6, at(9, 10), at(9, 40), "Short"));
+  const std::string document = driver.load();
+  // Rows 2 and 3 (9:00 to 10:00), a third of the first and two thirds of the last left free.
+  EXPECT_THAT(document, HasSubstr("style=\"--c:6;--b:2;--e:4;--bo:0.333;--eo:0.667;"));
+  // Items on the rows' edges carry no parts.
+  EXPECT_THAT(document, HasSubstr("style=\"--c:4;--b:12;--e:14;background-color"));
+  // Once moved, an item takes the times of its cells' edges.
+  driver.fire("Planner1", "itemmove", {{"item", 3}, {"column", 6}, {"begin", 6}, {"end", 8}});
+  EXPECT_EQ(page.planner.item(3).start, at(11, 0));
+  EXPECT_THAT(driver.load(), HasSubstr("style=\"--c:6;--b:6;--e:8;background-color"));
+}
+
+TEST_F(PlannerFixture, ACrowdsListIsReachedByKeyboardAndNamed) {
+  page.planner.setMaxLanes(2);
+  for (int i = 0; i < 3; ++i) page.planner.addItem(makeItem(50 + i, 6, at(12, 0), at(13, 0), "Crowd"));
+  const std::string document = driver.load();
+  EXPECT_THAT(document, HasSubstr("class=\"q-pmore\" data-k=\"6-0\" role=\"button\" tabindex=\"0\" "
+                                  "aria-haspopup=\"listbox\" aria-label=\"2 more items from 12:00 PM\""));
 }
 
 TEST_F(PlannerFixture, RebuildingTheItemsSendsTheWholeGrid) {

@@ -201,7 +201,7 @@ void TfrmMain::BuildSchedule() {
     Planner1_.setDisplay(layout.rows.unit, layout.rows.displayStart, layout.rows.displayEnd);
     Planner1_.setActiveSlots(0, layout.rows.displayEnd);
   } else if (layout.rows.type == web::PlannerType::kTimeList) {
-    Planner1_.setTimeList(layout.rows.timeList);
+    Planner1_.setTimeList(layout.rows.timeList, layout.rows.unit);
   } else {
     Planner1_.setMonth(date);
   }
@@ -269,14 +269,10 @@ void TfrmMain::fillPlanner() {
     item.column = column;
     item.color = colour;
     item.fontColor = FontColorFor(colour);
-    if (monthly) {
-      // Rows are the days of the month: the item covers its days.
-      item.start = util::DateTime(util::Date(row.StartTime.date().day() - 1), {});
-      item.end = util::DateTime(util::Date(row.EndTime.date().day()), {});
-    } else {
-      item.start = row.StartTime;
-      item.end = row.EndTime;
-    }
+    // The occurrence's own date-times in every view: the planner finds their rows, in the
+    // month views the days of the month from its start's date to its end's.
+    item.start = row.StartTime;
+    item.end = row.EndTime;
     // Month rows convert to dates, not times: items there stay where they are.
     item.movable = item.sizable = !monthly && row.ID != -1;
     const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));

@@ -56,12 +56,15 @@ PlannerLayout PlannerLayoutFor(const config::TConfig& config, std::string_view v
   rows.type = web::PlannerType::kTimeList;
   layout.sidebarWidth = 60;
   const int step = interval > 0 ? interval : 60;
+  rows.unit = step;
   const int first = config.StartTime.minutesSinceMidnight();
   const int last = config.EndTime.minutesSinceMidnight() + (wraps ? 1440 : 0);
-  for (int minutes = first; minutes <= last; minutes += step) {
-    rows.timeList.emplace_back(util::Date(minutes / 1440),
-                               util::Time::fromHms(minutes % 1440 / 60, minutes % 60));
-  }
+  const auto addEntry = [&rows](int minutes) {
+    rows.timeList.emplace_back(util::Date(minutes / 1440), util::Time::fromHms(minutes % 1440 / 60, minutes % 60));
+  };
+  // Both ends are listed: the day's end is the last entry even when the steps pass it by.
+  for (int minutes = first; minutes < last; minutes += step) addEntry(minutes);
+  addEntry(last);
   return layout;
 }
 

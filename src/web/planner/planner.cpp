@@ -50,8 +50,9 @@ Planner& Planner::setActiveSlots(int activeStart, int activeEnd) {
   return *this;
 }
 
-Planner& Planner::setTimeList(std::vector<util::DateTime> times) {
+Planner& Planner::setTimeList(std::vector<util::DateTime> times, int lastRowMinutes) {
   rows_.timeList = std::move(times);
+  rows_.unit = std::max(1, lastRowMinutes);
   setting();
   return *this;
 }
@@ -176,7 +177,7 @@ Planner& Planner::clearItems() {
 }
 
 int Planner::addItem(PlannerItem item) {
-  items_.push_back(Entry{std::move(item), {}, {}, true, false});
+  items_.push_back(Entry{std::move(item), {}, {}, {}, true, false});
   placed_ = false;
   changed();
   return static_cast<int>(items_.size()) - 1;
@@ -193,6 +194,12 @@ PlannerCells Planner::cellsOfItem(int index) const {
   return items_[static_cast<std::size_t>(index)].cells;
 }
 
+PlannerSpan Planner::spanOfItem(int index) const {
+  item(index);
+  placeAll();
+  return items_[static_cast<std::size_t>(index)].span;
+}
+
 bool Planner::itemShown(int index) const {
   return index >= 0 && index < itemCount() && items_[static_cast<std::size_t>(index)].shown;
 }
@@ -202,6 +209,7 @@ void Planner::placeAll() const {
   for (Entry& entry : items_) {
     entry.cells = rows_.cellsOf(entry.item.start, entry.item.end);
     entry.cells.column = entry.item.column;
+    entry.span = rows_.spanOf(entry.item.start, entry.item.end);
   }
   crowds_.assign(static_cast<std::size_t>(positions_), {});
   for (int column = 0; column < positions_; ++column) layOutColumn(column);
@@ -275,6 +283,8 @@ Planner& Planner::moveItem(int index, PlannerCells cells) {
   }
   entry.item.column = cells.column;
   entry.cells = cells;
+  // Its times are now those of the cells' edges.
+  entry.span = PlannerSpan{static_cast<double>(cells.begin), static_cast<double>(cells.end)};
   entry.changed = true;
   bool crowdsChanged = layOutColumn(oldColumn);
   if (cells.column != oldColumn) crowdsChanged = layOutColumn(cells.column) || crowdsChanged;

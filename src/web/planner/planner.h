@@ -24,7 +24,9 @@ enum class SidebarPosition { kLeft, kLeftAndRight, kRight };
 struct PlannerItem {
   std::int64_t tag = 0;          // the application's key (a booking ID)
   int column = 0;                // position
-  util::DateTime start;          // where it is drawn (see PlannerRows::cellsOf)
+  // The item's own start and end date-times, whatever the planner type: the planner finds the
+  // rows (times of day, list entries or days of the month) from them (PlannerRows::cellsOf).
+  util::DateTime start;
   util::DateTime end;
   std::int32_t color = 0xFFFFFF; // colours are 0x00BBGGRR
   std::int32_t fontColor = 0;
@@ -65,8 +67,9 @@ class Planner final : public BasicControl<Planner> {
   Planner& setDisplay(int unit, int displayStart, int displayEnd);
   // Slots from activeStart to activeEnd (inclusive) are drawn active, the others inactive.
   Planner& setActiveSlots(int activeStart, int activeEnd);
-  // Time-list type: the rows' times; each entry's date counts the extra days.
-  Planner& setTimeList(std::vector<util::DateTime> times);
+  // Time-list type: the rows' times; each entry's date counts the extra days. Each row lasts
+  // until the next entry, the last one `lastRowMinutes`.
+  Planner& setTimeList(std::vector<util::DateTime> times, int lastRowMinutes);
   // Month type: the month shown (any day of it).
   Planner& setMonth(util::Date anyDay);
   // The date the columns of the day types show, for drawing inactive weekdays; a column
@@ -122,6 +125,8 @@ class Planner final : public BasicControl<Planner> {
   const PlannerItem& item(int index) const;
   // The cells the item covers now.
   PlannerCells cellsOfItem(int index) const;
+  // Where within those cells it is drawn: its top and bottom at its own times.
+  PlannerSpan spanOfItem(int index) const;
   // False once the item was deleted in the grid.
   bool itemShown(int index) const;
   // Puts an item in the given cells (its start and end follow).
@@ -148,6 +153,7 @@ class Planner final : public BasicControl<Planner> {
   struct Entry {
     PlannerItem item;
     PlannerCells cells;
+    PlannerSpan span;  // where its own times lie within `cells`
     PlannerLane lane;
     bool shown = true;
     bool changed = false;
@@ -168,6 +174,8 @@ class Planner final : public BasicControl<Planner> {
   // whether its "+N" controls changed (then only the whole grid can show it).
   bool layOutColumn(int column) const;
   void renderCrowds(Html& html) const;
+  // The accessible name of a crowd's "+N" control: how many items it lists and where.
+  std::string crowdLabel(const Crowd& crowd) const;
   // The inert list of a crowd's items without a lane; empty until the browser asks for it.
   void renderCrowdList(Html& html, int column, const Crowd& crowd) const;
   const Crowd* findCrowd(const std::string& key, int& column) const;

@@ -68,18 +68,42 @@ util::DateTime PlannerRows::cellToDateTime(int row) const {
   return util::DateTime(util::Date(days), util::Time::fromHms(minutes / 60, minutes % 60));
 }
 
+std::pair<int, int> PlannerRows::itemMinutes(const util::DateTime& start, const util::DateTime& end) const {
+  int startMinutes = start.time().minutesSinceMidnight();
+  const bool pastMidnight = rowMinutes(count() - 1) >= kMinutesPerDay;
+  if (pastMidnight && startMinutes < rowMinutes(0)) startMinutes += kMinutesPerDay;
+  const auto length = static_cast<int>((end.totalMillis() - start.totalMillis()) / 60'000);
+  return {startMinutes, startMinutes + std::max(0, length)};
+}
+
+double PlannerRows::rowAt(int minutes) const {
+  if (type == PlannerType::kTimeList) {
+    const int rows = static_cast<int>(timeList.size());
+    if (rows == 0) return 0;
+    const int step = std::max(1, unit);
+    const int row = rowAtMinutes(minutes);
+    if (row < 0) return static_cast<double>(minutes - rowMinutes(0)) / step;
+    // The last row lasts one step; the others last until the next entry, which may be nearer
+    // when the day's end is not a whole number of steps from its start.
+    const int from = rowMinutes(row);
+    const int to = row + 1 < rows ? rowMinutes(row + 1) : from + step;
+    return row + static_cast<double>(minutes - from) / std::max(1, to - from);
+  }
+  if (unit <= 0) return 0;
+  return static_cast<double>(minutes) / unit - displayStart;
+}
+
 PlannerCells PlannerRows::cellsOf(const util::DateTime& start, const util::DateTime& end) const {
   const int rows = count();
   PlannerCells cells;
   if (type == PlannerType::kMonth) {
+    // Half-open like every booking: one that ends at midnight leaves the next day free.
+    util::Date lastDay = end.date();
+    if (lastDay > start.date() && end.time() == util::Time()) lastDay = lastDay.addDays(-1);
     cells.begin = month.daysUntil(start.date());
-    cells.end = month.daysUntil(end.date()) + 1;
+    cells.end = month.daysUntil(lastDay) + 1;
   } else {
-    int startMinutes = start.time().minutesSinceMidnight();
-    const bool pastMidnight = rowMinutes(rows - 1) >= kMinutesPerDay;
-    if (pastMidnight && startMinutes < rowMinutes(0)) startMinutes += kMinutesPerDay;
-    const auto length = static_cast<int>((end.totalMillis() - start.totalMillis()) / 60'000);
-    const int endMinutes = startMinutes + std::max(0, length);
+    const auto [startMinutes, endMinutes] = itemMinutes(start, end);
     cells.begin = rowAtMinutes(startMinutes);
     if (type == PlannerType::kTimeList) {
       cells.end = rows;
@@ -96,6 +120,16 @@ PlannerCells PlannerRows::cellsOf(const util::DateTime& start, const util::DateT
   cells.begin = std::clamp(cells.begin, 0, rows - 1);
   cells.end = std::clamp(cells.end, cells.begin + 1, rows);
   return cells;
+}
+
+PlannerSpan PlannerRows::spanOf(const util::DateTime& start, const util::DateTime& end) const {
+  const PlannerCells cells = cellsOf(start, end);
+  const PlannerSpan whole{static_cast<double>(cells.begin), static_cast<double>(cells.end)};
+  if (type == PlannerType::kMonth) return whole;
+  const auto [startMinutes, endMinutes] = itemMinutes(start, end);
+  const PlannerSpan span{std::clamp(rowAt(startMinutes), whole.begin, whole.end),
+                         std::clamp(rowAt(endMinutes), whole.begin, whole.end)};
+  return span.end > span.begin ? span : whole;
 }
 
 std::string PlannerRows::label(int row, bool twentyFourHour) const {

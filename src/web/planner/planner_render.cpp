@@ -2,6 +2,7 @@
 // bands and items are placed by custom properties, so the browser lays out thousands of
 // items without script and an item can move by changing two numbers.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "web/html.h"
@@ -17,6 +18,13 @@ const char* typeName(PlannerType type) {
     case PlannerType::kTimeList: return "list";
   }
   return "day";
+}
+
+// A part of a row as CSS reads it, to a thousandth ("0.333"); exact for any locale.
+std::string rowFraction(double part) {
+  const long thousandths = std::lround(std::clamp(part, 0.0, 1.0) * 1000);
+  std::string digits = std::to_string(thousandths % 1000);
+  return std::to_string(thousandths / 1000) + "." + std::string(3 - digits.size(), '0') + digits;
 }
 
 }  // namespace
@@ -176,6 +184,12 @@ void Planner::renderItem(Html& html, int index) const {
   style += "--c:" + std::to_string(entry.cells.column);
   style += ";--b:" + std::to_string(entry.cells.begin);
   style += ";--e:" + std::to_string(entry.cells.end);
+  // Top and bottom at the item's own times when they fall inside a row (rows of 45 minutes,
+  // a booking at 9:10): --bo and --eo are the parts of its first and last rows it leaves free.
+  const double freeAbove = entry.span.begin - entry.cells.begin;
+  const double freeBelow = entry.cells.end - entry.span.end;
+  if (freeAbove >= 0.0005) style += ";--bo:" + rowFraction(freeAbove);
+  if (freeBelow >= 0.0005) style += ";--eo:" + rowFraction(freeBelow);
   if (entry.lane.lanes > 1 && !entry.over) {
     style += ";--l:" + std::to_string(entry.lane.lane);
     style += ";--n:" + std::to_string(crowded ? maxLanes_ : entry.lane.lanes);
@@ -207,6 +221,10 @@ void Planner::renderCrowds(Html& html) const {
           .attr("class", "q-pmore")
           .attr("data-k", key)
           .attr("role", "button")
+          .attr("tabindex", 0)
+          .attr("aria-haspopup", "listbox")
+          .attr("aria-label", crowdLabel(crowd))
+          .attr("title", crowdLabel(crowd))
           .attr("style", "--c:" + std::to_string(column) + ";--b:" + std::to_string(crowd.begin) + ";--e:" +
                              std::to_string(crowd.begin + 1) + ";--l:" + std::to_string(maxLanes_ - 1) +
                              ";--n:" + std::to_string(maxLanes_))
@@ -215,6 +233,12 @@ void Planner::renderCrowds(Html& html) const {
       renderCrowdList(html, static_cast<int>(column), crowd);
     }
   }
+}
+
+std::string Planner::crowdLabel(const Crowd& crowd) const {
+  const std::string count = std::to_string(crowd.hidden) + (crowd.hidden == 1 ? " more item" : " more items");
+  const std::string row = rows_.label(crowd.begin, twentyFourHour_);
+  return count + (rows_.type == PlannerType::kMonth ? " on day " : " from ") + row;
 }
 
 void Planner::renderCrowdList(Html& html, int column, const Crowd& crowd) const {
