@@ -8,6 +8,8 @@
 #include <semaphore>
 #include <stdexcept>
 
+#include "util/encoding.h"
+
 namespace session {
 namespace {
 
@@ -47,6 +49,8 @@ void setPasswordHashCost(PasswordHashCost cost) {
   opsLimit.store(cost.opsLimit);
   memLimit.store(cost.memLimit);
 }
+
+bool passwordFits(std::string_view password) { return util::countCodePoints(password) <= kPasswordMaxLength; }
 
 bool isHashedPassword(std::string_view stored) { return stored.starts_with(kHashPrefix); }
 

@@ -22,6 +22,16 @@ struct PasswordHashCost {
 // uses the cost written in it.
 void setPasswordHashCost(PasswordHashCost cost);
 
+// The longest password accepted, in characters. The hash takes any length, so this only keeps
+// a pasted page of text from being taken as a password; a longer one is refused with a
+// message, never shortened, so what is stored is always what was typed.
+inline constexpr std::size_t kPasswordMaxLength = 128;
+// What a page shows when a new password is longer than that.
+inline constexpr std::string_view kPasswordTooLongMessage = "Passwords cannot be longer than 128 characters.";
+
+// Whether `password` has at most kPasswordMaxLength characters (code points).
+bool passwordFits(std::string_view password);
+
 // Whether a stored value is a hash made by hashPassword (it starts with "$argon2id$"), as
 // opposed to a password stored in plain by earlier data.
 bool isHashedPassword(std::string_view stored);

@@ -97,6 +97,7 @@ PasswordChangeResult ChangePassword(TIWUserSession& session, std::string_view ol
   // stored with them could never be typed so that it matches.
   const std::string_view trimmedNew = util::trimBlanks(newPassword);
   if (trimmedNew.empty()) return PasswordChangeResult::kBlank;
+  if (!passwordFits(trimmedNew)) return PasswordChangeResult::kTooLong;
   db::Table& security = securityTable(session);
   const std::string& loginID = session.Config.LoginID;
   if (loginID.empty() || !security.findKey({loginID})) return PasswordChangeResult::kInvalidPassword;

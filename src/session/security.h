@@ -32,10 +32,11 @@ LoginResult Login(TIWUserSession& session, const std::string& loginID, std::stri
 // Clears the login state (LoginID and AccessLevel).
 void Logout(TIWUserSession& session);
 
-enum class PasswordChangeResult { kChanged, kMismatch, kBlank, kInvalidPassword };
+enum class PasswordChangeResult { kChanged, kMismatch, kBlank, kTooLong, kInvalidPassword };
 
 // Changes the current login's password, checking in this order: the two new fields equal
-// (kMismatch), not empty or blank (kBlank), the current login's row exists and `oldPassword`
+// (kMismatch), not empty or blank (kBlank), at most kPasswordMaxLength characters without
+// the blanks at its ends (kTooLong; never shortened), the current login's row exists and `oldPassword`
 // (blanks at both ends removed) matches it (kInvalidPassword). Then stores the hashed form
 // of `newPassword` without blanks at its ends, the form a login compares. Only kChanged
 // changes the stored password.

@@ -61,6 +61,34 @@ TEST_F(UsersPageTest, AnEmptyPasswordBoxKeepsTheStoredPassword) {
   EXPECT_EQ(storedPassword("bob"), "");
 }
 
+TEST_F(UsersPageTest, LongPasswordsAreStoredWholeAndLongerOnesRefusedWithAMessage) {
+  db().execute("INSERT INTO Security (LoginID,Password,Level) VALUES ('amy','plain','U')");
+  open<TfrmManageSecurity>();
+  // The box sets no limit of its own: the browser would shorten a longer password silently.
+  EXPECT_EQ(control<web::Edit>("edtPassword").maxLength(), 0);
+  std::string longest;
+  for (int i = 0; i < 128; ++i) longest += "\xC3\xA9";  // 128 characters, 256 bytes
+  struct Case {
+    std::string typed;
+    Texts messages;
+    std::string stored;  // what the login's password then is
+  };
+  const std::vector<Case> cases{
+      {"Office2026!", {}, "Office2026!"},
+      {longest, {}, longest},
+      {longest + "x", {std::string(session::kPasswordTooLongMessage)}, longest},
+      {std::string(300, 'x'), {std::string(session::kPasswordTooLongMessage)}, longest},
+  };
+  for (const Case& c : cases) {
+    open<TfrmManageSecurity>();  // a refused save leaves the page in Edit mode
+    choose("cboLoginID", "amy");
+    click("btnEdit");
+    type("edtPassword", c.typed);
+    EXPECT_EQ(click("btnSave"), c.messages) << c.typed.size();
+    EXPECT_TRUE(session::verifyPassword(c.stored, storedPassword("amy"))) << c.typed.size();
+  }
+}
+
 TEST_F(UsersPageTest, TheAdministratorComesBackWithTheDefaultPassword) {
   open<TfrmManageSecurity>();
   EXPECT_TRUE(defaultPasswordNoticeShown());

@@ -56,7 +56,7 @@ TEST_F(BookingSelectorTest, ResourceSelectorEscapesEveryNameAndMarksTheCurrentOn
   // A name that looks like a placeholder is a name, not a placeholder.
   EXPECT_TRUE(contains(page, "<OPTION value=\"{%Delimiter%}\">{%Delimiter%}</OPTION>"));
   EXPECT_FALSE(contains(page, "{%ListValues%}"));
-  EXPECT_TRUE(contains(page, "var caller = 'cboResource';"));
+  EXPECT_TRUE(contains(page, "var caller = 'CBORESOURCE';"));
   EXPECT_TRUE(contains(page, "var delimiter = ';';"));
   EXPECT_TRUE(contains(page, "id=\"ListBox1\""));
 }
@@ -68,13 +68,13 @@ TEST_F(BookingSelectorTest, AttendeeAndEquipmentSelectorsListTheirOwnEntries) {
   const std::string attendees = openSelector("btnAttendeeSelector", "att_selector.html", "AttendeeSelector");
   EXPECT_TRUE(contains(attendees, "<OPTION value=\"ann@example.com\">ann@example.com</OPTION>"));
   EXPECT_TRUE(contains(attendees, "<OPTION value=\"bob@example.com\" SELECTED>"));
-  EXPECT_TRUE(contains(attendees, "var caller = 'edtAttendees';"));
+  EXPECT_TRUE(contains(attendees, "var caller = 'EDTATTENDEES';"));
   EXPECT_TRUE(contains(attendees, "var delimiter = ',';"));
 
   const std::string equipment = openSelector("btnEquipSelector", "equip_selector.html", "EquipmentSelector");
   EXPECT_TRUE(contains(equipment, "<OPTION value=\"Projector\">Projector</OPTION>"));
   EXPECT_FALSE(contains(equipment, "Room 1"));
-  EXPECT_TRUE(contains(equipment, "var caller = 'edtEquipment';"));
+  EXPECT_TRUE(contains(equipment, "var caller = 'EDTEQUIPMENT';"));
 }
 
 TEST_F(BookingSelectorTest, MissingTemplateGivesAnEmptyPage) {

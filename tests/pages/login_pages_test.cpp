@@ -7,6 +7,7 @@
 #include "pages/schedule/login_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
+#include "session/password_hash.h"
 #include "session/session_home.h"
 #include "web/testing/page_driver.h"
 
@@ -145,7 +146,8 @@ TEST_F(LoginPagesTest, ChangePasswordMessagesInOrder) {
   ASSERT_TRUE(showing<TfrmChangePassword>());
   for (const char* name : {"edtOldPassword", "edtNewPassword", "edtNewPassword2"}) {
     EXPECT_TRUE(driver_.control<web::Edit>(name).masked()) << name;
-    EXPECT_EQ(driver_.control<web::Edit>(name).maxLength(), 10) << name;
+    // No limit in the browser, which would shorten a longer password without a word.
+    EXPECT_EQ(driver_.control<web::Edit>(name).maxLength(), 0) << name;
   }
   struct Case {
     std::string oldPassword, newPassword, newPassword2, message;
@@ -175,6 +177,49 @@ TEST_F(LoginPagesTest, ChangePasswordMessagesInOrder) {
   clickMenu("mnuLogout");
   EXPECT_EQ(login("Administrator", "tulip"), std::vector<std::string>{"Invalid password"});
   EXPECT_TRUE(login("Administrator", "rose").empty());
+}
+
+TEST_F(LoginPagesTest, ChangedPasswordsAreStoredWholeAndLongerOnesRefusedWithAMessage) {
+  driver_.show<TfrmLogin>();
+  login("Administrator", "tulip");
+  std::string longest;
+  for (int i = 0; i < 128; ++i) longest += "\xC3\xA9";  // 128 characters, 256 bytes
+  const std::string tooLong(std::string(session::kPasswordTooLongMessage));
+  struct Case {
+    std::string newPassword;
+    std::string message;
+  };
+  // Each case starts from the password the one before left.
+  const std::vector<Case> cases{
+      {"Office2026!", "Password changed."},
+      {longest, "Password changed."},
+      {longest + "x", tooLong},
+      {std::string(1000, 'x'), tooLong},
+  };
+  std::string current = "tulip";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newPassword.size());
+    clickMenu("mnuChangePassword");
+    ASSERT_TRUE(showing<TfrmChangePassword>());
+    driver_.set("edtOldPassword", current);
+    driver_.set("edtNewPassword", c.newPassword);
+    driver_.set("edtNewPassword2", c.newPassword);
+    const auto result = driver_.fire("OKBtn");
+    EXPECT_EQ(result.alerts, std::vector<std::string>{c.message});
+    if (c.message == tooLong) {
+      EXPECT_TRUE(showing<TfrmChangePassword>());
+      EXPECT_EQ(result.answer.value("focus", ""), "edtNewPassword");
+      driver_.fire("CancelBtn");
+    } else {
+      current = c.newPassword;
+    }
+    // The password in force logs in as typed, not shortened; a refused one does not.
+    clickMenu("mnuLogout");
+    const std::string wrong = c.message == tooLong ? c.newPassword : current.substr(0, current.size() - 1);
+    EXPECT_EQ(login("Administrator", wrong), std::vector<std::string>{"Invalid password"});
+    EXPECT_TRUE(login("Administrator", current).empty());
+    ASSERT_TRUE(showing<TfrmMain>());
+  }
 }
 
 TEST_F(LoginPagesTest, ChangePasswordCancelKeepsThePassword) {

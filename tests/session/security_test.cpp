@@ -112,6 +112,7 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
     const char* newPassword2;
     PasswordChangeResult result;
   };
+  const std::string tooLong(kPasswordMaxLength + 1, 'x');
   const Case refused[] = {
       {"old", "", "x", PasswordChangeResult::kMismatch},      // the mismatch is told first
       {"wrong", "a", "b", PasswordChangeResult::kMismatch},
@@ -120,6 +121,7 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
       {"old", "   ", "   ", PasswordChangeResult::kBlank},
       {"wrong", "new", "new", PasswordChangeResult::kInvalidPassword},
       {"", "new", "new", PasswordChangeResult::kInvalidPassword},
+      {"wrong", tooLong.c_str(), tooLong.c_str(), PasswordChangeResult::kTooLong},  // never shortened and stored
   };
   const std::string before = storedPassword("amy");
   for (const Case& c : refused) {
@@ -134,6 +136,12 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
   EXPECT_EQ(Login(session(), "amy", " new pw"), LoginResult::kLoggedIn);
   EXPECT_EQ(Login(session(), "amy", "new pw"), LoginResult::kLoggedIn);
   EXPECT_EQ(Login(session(), "amy", "newpw"), LoginResult::kInvalidPassword);
+
+  // The longest password is stored whole.
+  const std::string longest(kPasswordMaxLength, 'y');
+  EXPECT_EQ(ChangePassword(session(), "new pw", longest, longest), PasswordChangeResult::kChanged);
+  EXPECT_EQ(Login(session(), "amy", longest.substr(1)), LoginResult::kInvalidPassword);
+  EXPECT_EQ(Login(session(), "amy", longest), LoginResult::kLoggedIn);
 }
 
 TEST_P(SecurityTest, ChangePasswordWithoutALoginIsRefused) {

@@ -156,6 +156,24 @@ TEST(WebControls, ChoosingTheEntryAlreadyChosenSendsNoUpdate) {
   }
 }
 
+TEST(WebControls, PullDownWithNothingChosenSaysSo) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  const std::string noSelection = "<option value=\"-1\" selected hidden>-- No Selection --</option>";
+  struct Case {
+    std::vector<std::string> items;
+    int chosen;
+    bool saysNoSelection;
+  };
+  for (const Case& c : {Case{{"Board", "Review"}, -1, true}, Case{{"Board", "Review"}, 1, false}, Case{{}, -1, true},
+                        Case{{"Board"}, 5, true}}) {
+    page.cbo_.setItems(c.items).setItemIndex(c.chosen);
+    const std::string html = driver.load();
+    EXPECT_EQ(html.find(noSelection) != std::string::npos, c.saysNoSelection) << c.items.size() << " " << c.chosen;
+    EXPECT_EQ(page.cbo_.text(), c.saysNoSelection ? "" : c.items[static_cast<std::size_t>(c.chosen)]);
+  }
+}
+
 TEST(WebControls, DisabledTimerPostsNothing) {
   PageDriver driver;
   auto& page = driver.show<ControlsPage>();

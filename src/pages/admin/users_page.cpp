@@ -20,7 +20,9 @@ const std::vector<std::string> kLevelChoices{"", "A", "S", "U"};
 
 TfrmManageSecurity::TfrmManageSecurity(UserSessionState& state)
     : RecordPage(state, {{"Security", "LoginID"}, "Login ID:", "cboLoginID", "edtLoginID", 15, "item"}, kItemStyle) {
-  edtPassword_ = &addSecretField("Password:", "edtPassword", "Password", 50);
+  // No length limit on the box, which would shorten a longer password without a word; the
+  // save refuses one that is too long instead.
+  edtPassword_ = &addSecretField("Password:", "edtPassword", "Password", 0);
   cboLevel_ = &addChoiceField("Level:", "cboLevel", "Level", kLevelChoices);
   addColorField("cboColor", "Color");
   field("Color").emptyIsZero = true;
@@ -52,6 +54,9 @@ std::optional<std::string> TfrmManageSecurity::saveRefusal() {
   const std::string level = cboLevel_->text();
   if (!level.empty() && std::find(kLevelChoices.begin(), kLevelChoices.end(), level) == kLevelChoices.end()) {
     return level + " " + TranslateText("is not a valid security level.");
+  }
+  if (!session::passwordFits(util::trimBlanks(edtPassword_->text()))) {
+    return TranslateText(session::kPasswordTooLongMessage);
   }
   return std::nullopt;
 }

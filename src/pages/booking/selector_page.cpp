@@ -8,9 +8,9 @@ namespace pages::booking {
 
 const SelectorSpec& SelectorSpecOf(SelectorKind kind) {
   static const std::array<SelectorSpec, 3> specs{{
-      {"res_selector.html", "ResourceSelector", "cboResource", ";"},
-      {"att_selector.html", "AttendeeSelector", "edtAttendees", ","},
-      {"equip_selector.html", "EquipmentSelector", "edtEquipment", ";"},
+      {"res_selector.html", "ResourceSelector", "CBORESOURCE", ";"},
+      {"att_selector.html", "AttendeeSelector", "EDTATTENDEES", ","},
+      {"equip_selector.html", "EquipmentSelector", "EDTEQUIPMENT", ";"},
   }};
   return specs[static_cast<std::size_t>(kind)];
 }

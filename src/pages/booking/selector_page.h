@@ -12,7 +12,10 @@ enum class SelectorKind { kResource, kAttendee, kEquipment };
 struct SelectorSpec {
   std::string_view fileName;       // "res_selector.html"
   std::string_view windowName;     // "ResourceSelector"
-  std::string_view callerControl;  // the id of the field the chosen values go into
+  // The field the chosen values go into: its control name in capitals ("CBORESOURCE"), the
+  // form a selector template has always been given; the template matches it to the field's
+  // id without regard to case.
+  std::string_view callerControl;
   std::string_view delimiter;      // what joins several chosen values
 };
 

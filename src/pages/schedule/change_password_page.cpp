@@ -3,6 +3,7 @@
 
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
+#include "session/password_hash.h"
 #include "session/security.h"
 #include "util/translate.h"
 
@@ -10,17 +11,14 @@ namespace pages {
 
 using util::TranslateText;
 
-namespace {
-constexpr int kPasswordLength = 10;
-}
-
 TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(state), session_(state.user()) {
   setTitle(TranslateText("Change Password"));
   rgnChange_.setCaption(TranslateText("Change Password"));
   lblOldPassword_.setCaption(TranslateText("Enter old password:")).setFor(edtOldPassword_);
   lblNewPassword_.setCaption(TranslateText("Enter new password:")).setFor(edtNewPassword_);
   lblNewPassword2_.setCaption(TranslateText("Re-enter new password:")).setFor(edtNewPassword2_);
-  for (web::Edit* field : {&edtOldPassword_, &edtNewPassword_, &edtNewPassword2_}) field->setMaxLength(kPasswordLength);
+  // No length limit on the fields: the browser would drop what goes past it without a word,
+  // and the shortened password would be stored. A password too long is refused on OK.
   OKBtn_.setCaption(TranslateText("OK"));
   OKBtn_.setDefault(true).onClick([this] { OKBtnClick(); });
   CancelBtn_.setCaption(TranslateText("Cancel"));
@@ -36,6 +34,10 @@ void TfrmChangePassword::OKBtnClick() {
       return;
     case session::PasswordChangeResult::kBlank:
       alert(TranslateText("Passwords cannot be blank."));
+      setFocus(edtNewPassword_);
+      return;
+    case session::PasswordChangeResult::kTooLong:
+      alert(TranslateText(session::kPasswordTooLongMessage));
       setFocus(edtNewPassword_);
       return;
     case session::PasswordChangeResult::kInvalidPassword:

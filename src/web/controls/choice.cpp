@@ -1,6 +1,7 @@
 // Pull-down and list rendering and input taking.
 #include "web/controls/choice.h"
 
+#include "util/translate.h"
 #include "web/html.h"
 
 namespace web {
@@ -51,7 +52,11 @@ void ComboBox::renderVisible(Html& html) const {
   html.open("select");
   writeCommonAttributes(html, "q-combo");
   html.attr("data-input", "select").flag("disabled", !enabled());
-  if (itemIndex_ < 0) html.open("option").attr("value", -1).flag("selected").flag("hidden").close();
+  // Nothing chosen reads as such in the closed box, rather than as a blank that looks like an
+  // empty entry; the entry is not offered in the open list.
+  if (itemIndex_ < 0) {
+    html.open("option").attr("value", -1).flag("selected").flag("hidden").text(util::TranslateText(kNoSelectionText)).close();
+  }
   for (std::size_t i = 0; i < items_.size(); ++i) {
     html.open("option").attr("value", static_cast<long long>(i));
     html.flag("selected", static_cast<int>(i) == itemIndex_);

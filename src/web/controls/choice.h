@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/control.h"
@@ -10,6 +11,9 @@ namespace web {
 
 class ComboBox final : public BasicControl<ComboBox> {
  public:
+  // What the box shows while no entry is chosen (also when it has no entries).
+  static constexpr std::string_view kNoSelectionText = "-- No Selection --";
+
   explicit ComboBox(const ControlInit& init, std::vector<std::string> items = {});
 
   const std::vector<std::string>& items() const { return items_; }
