@@ -433,10 +433,25 @@ function menuKeys(e) {
   return false;
 }
 
+// Where the keyboard edits text or a choice, the field's own keys (select all, copy, paste,
+// undo, ...) come before the page's shortcuts.
+const textInputTypes = new Set(['', 'text', 'password', 'search', 'email', 'url', 'tel', 'number', 'date',
+  'time', 'datetime-local', 'month', 'week']);
+function editable(target) {
+  if (!(target instanceof Element)) return false;
+  if (target.isContentEditable || target.matches('textarea, select')) return true;
+  return target.matches('input') && textInputTypes.has((target.getAttribute('type') ?? '').toLowerCase());
+}
+
+// A shortcut a field may use itself: any with Ctrl or Cmd. Function keys and Alt+letter
+// (the menu keys) belong to no field.
+const fieldKeys = (e) => e.ctrlKey || e.metaKey;
+
 document.addEventListener('keydown', (e) => {
   if (closed || dialogOpen() || e.repeat) return;
+  const inField = editable(e.target);
   const pressed = shortcutOf(e);
-  const item = [...pageRoot().querySelectorAll('.q-menubar [data-shortcut]')]
+  const item = inField && fieldKeys(e) ? null : [...pageRoot().querySelectorAll('.q-menubar [data-shortcut]')]
     .find((b) => normalShortcut(b.dataset.shortcut) === pressed);
   if (item) {
     e.preventDefault();
@@ -447,7 +462,15 @@ document.addEventListener('keydown', (e) => {
     e.preventDefault();
     return;
   }
-  if (e.key === 'Enter' && e.target.matches?.('input[type="text"], input[type="password"]')) {
+  if (e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey &&
+      e.target.matches?.('input[type="text"], input[type="password"]')) {
+    // A field that handles Enter itself (the schedule's date) goes first; else the page's default button.
+    const own = controlOf(e.target);
+    if (own && binds(own, 'enter')) {
+      e.preventDefault();
+      post(own.id, 'enter');
+      return;
+    }
     const button = pageRoot().querySelector('button[data-default]:not([disabled])');
     if (button) {
       e.preventDefault();

@@ -53,3 +53,24 @@ test('Administrator logs in with the default password, changes it, logs out and 
   assert.doesNotMatch(server.log(), /tulip|Rose 42|argon2id/, 'no password or hash in the log');
   await context.close();
 });
+
+test('an ended session is told so on the login page, with the last login still chosen', async () => {
+  server.sql("INSERT INTO Security (LoginID, Password, Level) VALUES ('carol', 'pw 3', 'U')");
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(server.url);
+  const notice = page.getByText('Your session has ended; please log in again.');
+  // A browser new to the server is not told of an end.
+  assert.equal(await notice.count(), 0);
+  assert.equal(await page.locator('#cboLogin option:checked').textContent(), 'Administrator');
+
+  await logIn(page, 'carol', 'pw 3');
+  await fromMenu(page, 'File', 'Exit');
+  await page.getByText('Goodbye!').waitFor();
+  await page.getByRole('link', { name: 'Start again' }).click();
+  await notice.waitFor();
+  assert.equal(await page.title(), 'Login');
+  assert.equal(await page.locator('#cboLogin option:checked').textContent(), 'carol');
+  await logIn(page, 'carol', 'pw 3');
+  await context.close();
+});

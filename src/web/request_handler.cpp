@@ -25,6 +25,9 @@ using Poco::Net::HTTPServerRequest;
 using Poco::Net::HTTPServerResponse;
 
 constexpr const char* kCookieName = "QSID";
+// The user a browser last signed in as, so that its next session starts with that user chosen.
+constexpr const char* kUserCookieName = "QUSER";
+constexpr int kUserCookieSeconds = 365 * 24 * 60 * 60;
 constexpr const char* kCsrfHeader = "X-CSRF-Token";
 constexpr const char* kPagePolicy =
     "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self'; "
@@ -88,7 +91,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     for (;;) {
       if (!session) {
         try {
-          session = context_.registry->create();
+          session = context_.registry->create(arrivalOf(request));
         } catch (const std::exception& e) {
           log(std::string("could not start a session: ") + e.what());
           // Most often the database is out of reach for a while: the browser may try again.
@@ -110,6 +113,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       }
       session->touch(context_.registry->now());
       ended = session->ended();
+      if (auto user = session->takeRememberedUser()) setUserCookie(response, *user);
       break;
     }
     if (ended) context_.registry->end(session, "closed");
@@ -160,6 +164,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       }
       session->touch(context_.registry->now());
       ended = session->ended();
+      if (auto user = session->takeRememberedUser()) setUserCookie(response, *user);
       if (session->takeIdentityRenewal() && !ended) {
         context_.registry->renew(session);
         setSessionCookie(response, session->id());
@@ -226,6 +231,26 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     cookie.setHttpOnly(true);
     cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
     response.addCookie(cookie);
+  }
+
+  static void setUserCookie(HTTPServerResponse& response, const std::string& user) {
+    Poco::Net::HTTPCookie cookie(kUserCookieName, Poco::Net::HTTPCookie::escape(user));
+    cookie.setPath("/");
+    cookie.setHttpOnly(true);
+    cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
+    cookie.setMaxAge(kUserCookieSeconds);
+    response.addCookie(cookie);
+  }
+
+  // Called only when the request found no open session: a session id it still carries
+  // belonged to a session that has ended.
+  static Session::Arrival arrivalOf(const HTTPServerRequest& request) {
+    Poco::Net::NameValueCollection cookies;
+    request.getCookies(cookies);
+    Session::Arrival arrival;
+    arrival.afterEndedSession = !cookies.get(kCookieName, "").empty();
+    arrival.lastUser = Poco::Net::HTTPCookie::unescape(cookies.get(kUserCookieName, ""));
+    return arrival;
   }
 
   std::shared_ptr<Session> findSession(const HTTPServerRequest& request) const {

@@ -26,6 +26,11 @@ void Session::setIdentity(std::string id, std::string csrfToken) {
   csrfToken_ = std::move(csrfToken);
 }
 
+void Session::rememberUser(std::string user) {
+  arrival_.lastUser = user;
+  userToRemember_ = std::move(user);
+}
+
 void Session::createState(const StateFactory& factory) {
   if (factory) state_ = factory(*this);
 }

@@ -64,6 +64,21 @@ class Session {
   // Framework use (the registry, which keeps sessions by id): sets the new id and token.
   void setIdentity(std::string id, std::string csrfToken);
 
+  // What the browser brought when this session started: whether it still held the id of a
+  // session that has ended since (idle, closed, or the server restarted), and the user it
+  // last signed in as (empty when it names none). Set by the framework before the first page.
+  struct Arrival {
+    bool afterEndedSession = false;
+    std::string lastUser;
+  };
+  const Arrival& arrival() const { return arrival_; }
+  void setArrival(Arrival arrival) { arrival_ = std::move(arrival); }
+  // Records `user` as the one who signed in last: arrival().lastUser from now on, and kept in
+  // the browser (a lasting cookie; a user name, never a secret) for its next session.
+  void rememberUser(std::string user);
+  // Framework use: the user to keep in the browser, when one was remembered since the last call.
+  std::optional<std::string> takeRememberedUser() { return std::exchange(userToRemember_, std::nullopt); }
+
   // Makes the application's per-session object (once, when the session starts).
   void createState(const StateFactory& factory);
   // The per-session object as T; throws std::logic_error when there is none or it is no T.
@@ -158,6 +173,8 @@ class Session {
   std::string id_;
   std::string csrfToken_;
   bool identityRenewal_ = false;
+  Arrival arrival_;
+  std::optional<std::string> userToRemember_;
   std::unique_ptr<SessionState> state_;
   std::unique_ptr<Page> page_;
   std::vector<std::unique_ptr<Page>> retired_;

@@ -45,9 +45,10 @@ std::shared_ptr<Session> SessionRegistry::find(const std::string& id) {
   return session;
 }
 
-std::shared_ptr<Session> SessionRegistry::create() {
+std::shared_ptr<Session> SessionRegistry::create(Session::Arrival arrival) {
   auto session = std::make_shared<Session>(randomToken(), randomToken());
   session->touch(now());
+  session->setArrival(std::move(arrival));
   {
     std::lock_guard requestLock(session->mutex());
     try {

@@ -30,9 +30,9 @@ class SessionRegistry {
   // The open session with that id; nullptr when there is none, it has ended, or it has been
   // idle longer than the limit (it is ended then).
   std::shared_ptr<Session> find(const std::string& id);
-  // A new session with its per-session object made and its first page shown. When either
-  // throws, the session is ended and the exception propagates.
-  std::shared_ptr<Session> create();
+  // A new session with `arrival` set, its per-session object made and its first page shown.
+  // When either throws, the session is ended and the exception propagates.
+  std::shared_ptr<Session> create(Session::Arrival arrival = {});
   // Ends a session: forgets it, then (holding its mutex, so after any request it serves)
   // releases its pages, its per-session object and its files. The caller must not hold its mutex.
   void end(const std::shared_ptr<Session>& session, const char* why);

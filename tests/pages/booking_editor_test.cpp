@@ -411,5 +411,72 @@ TEST_F(BookingEditorTest, CancelAndHelp) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Bookings"), 0);
 }
 
+struct OffListCase {
+  std::string name;
+  Time dayStart, dayEnd;
+  const char *start, *end;
+  // The list entries from `first` on, where the booking's own times must sit.
+  std::pair<int, int> first;
+  std::vector<std::pair<int, int>> entries;
+};
+
+TEST_F(BookingEditorTest, BookingTimesOffTheIntervalAreOfferedInTheirPlaceAndChosen) {
+  const OffListCase cases[] = {
+      // Every 45 minutes from 7:00: 8:30, 9:15, 10:00 ...
+      {"within the day", Time::fromHms(7, 0), Time::fromHms(18, 0), "2024-03-06 09:00", "2024-03-06 09:45", {8, 30},
+       {{8, 30}, {9, 0}, {9, 15}, {9, 45}, {10, 0}}},
+      // From 18:00 past midnight: ... 23:15, 0:00, 0:45, 1:30 ...
+      {"past midnight", Time::fromHms(18, 0), Time::fromHms(6, 0), "2024-03-06 23:50", "2024-03-07 01:10", {23, 15},
+       {{23, 15}, {23, 50}, {0, 0}, {0, 45}, {1, 10}, {1, 30}}},
+  };
+  for (const OffListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    user().Config.Interval = 45;
+    user().Config.SetDayTimes(c.dayStart, c.dayEnd);
+    const auto id = storeBooking("Room 1", c.start, c.end, "s", std::string(c.end).substr(0, 10));
+    openStored(id, "E");
+    const auto& from = driver_.control<web::ComboBox>("cboFrom");
+    const auto& to = driver_.control<web::ComboBox>("cboTo");
+    EXPECT_EQ(from.text(), timeText(std::stoi(std::string(c.start).substr(11, 2)), std::stoi(std::string(c.start).substr(14, 2))));
+    EXPECT_EQ(to.text(), timeText(std::stoi(std::string(c.end).substr(11, 2)), std::stoi(std::string(c.end).substr(14, 2))));
+    EXPECT_EQ(from.items(), to.items());
+    const int at = from.indexOf(timeText(c.first.first, c.first.second));
+    ASSERT_GE(at, 0);
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(from.items().at(static_cast<std::size_t>(at) + i), timeText(c.entries[i].first, c.entries[i].second));
+    }
+    // Saved unchanged, with no time to pick again.
+    ASSERT_EQ(alertsOfOK(), std::vector<std::string>{});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Bookings WHERE StartTime='" + std::string(c.start) + ":00' AND EndTime='" +
+                    std::string(c.end) + ":00'"),
+              1);
+    database()->execute("DELETE FROM Bookings");
+  }
+}
+
+TEST_F(BookingEditorTest, ChangingTheDateMovesTheWeeklyDayAndTheMonthlyOccurrence) {
+  openNew("Room 1", day(2024, 3, 6));  // a Wednesday
+  chooseFrequency(2);
+  driver_.set("chkMo", true);
+  driver_.set("DateEdit1", dateText(day(2024, 3, 29)));  // the fifth, so last, Friday of March
+  driver_.fire("DateEdit1", "change");
+  EXPECT_TRUE(driver_.control<web::CheckBox>("chkFr").checked());
+  EXPECT_FALSE(driver_.control<web::CheckBox>("chkWe").checked());
+  EXPECT_TRUE(driver_.control<web::CheckBox>("chkMo").checked());  // a day the user chose stays
+  EXPECT_EQ(driver_.control<web::Edit>("edtR2C2").text(), "Friday");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cbo1").text(), "last");
+
+  chooseFrequency(3);
+  driver_.set("RadioButton1", false);
+  driver_.set("RadioButton2", true);
+  driver_.set("DateEdit1", dateText(day(2024, 3, 12)));  // the second Tuesday
+  driver_.fire("DateEdit1", "change");
+  EXPECT_EQ(driver_.control<web::ComboBox>("cbo1").text(), "second");
+  EXPECT_TRUE(driver_.control<web::CheckBox>("chkTu").checked());
+  EXPECT_FALSE(driver_.control<web::CheckBox>("chkFr").checked());
+  ASSERT_EQ(alertsOfOK(), std::vector<std::string>{});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Bookings WHERE Freq='m1-3-1' AND StartDate='2024-03-12'"), 1);
+}
+
 }  // namespace
 }  // namespace pages::testing

@@ -241,5 +241,46 @@ TEST_F(LoginPagesTest, ExitEndsTheSession) {
   EXPECT_EQ(clickMenu("mnuExit").closingText, "Goodbye!");
 }
 
+TEST_F(LoginPagesTest, EndedSessionIsToldAndTheLastLoginStaysChosen) {
+  addLogin("amy", "pw", "U");
+  addLogin("bob", "pw", "U");
+  struct Case {
+    const char* name;
+    web::Session::Arrival arrival;
+    bool told;
+    std::string chosen;
+  };
+  const Case cases[] = {
+      {"a new browser", {false, ""}, false, "Administrator"},
+      {"an ended session of bob", {true, "bob"}, true, "bob"},
+      {"an ended session, no user known", {true, ""}, true, "Administrator"},
+      {"a user no longer listed", {true, "zed"}, true, "Administrator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver_.session().setArrival(c.arrival);
+    driver_.show<TfrmLogin>();
+    const auto& notice = driver_.control<web::Label>("lblSessionEnded");
+    EXPECT_EQ(notice.visible(), c.told);
+    EXPECT_EQ(notice.caption(), "Your session has ended; please log in again.");
+    EXPECT_EQ(driver_.control<web::ComboBox>("cboLogin").text(), c.chosen);
+  }
+}
+
+TEST_F(LoginPagesTest, LoginIsRememberedForTheBrowserAndTheNextLoginPage) {
+  addLogin("amy", "pw", "U");
+  addLogin("bob", "pw", "U");
+  driver_.show<TfrmLogin>();
+  EXPECT_EQ(driver_.session().takeRememberedUser(), std::nullopt);
+  EXPECT_EQ(login("bob", "wrong"), std::vector<std::string>{"Invalid password"});
+  EXPECT_EQ(driver_.session().takeRememberedUser(), std::nullopt);  // only a login that succeeds
+  ASSERT_TRUE(login("bob", "pw").empty());
+  EXPECT_EQ(driver_.session().takeRememberedUser(), "bob");
+  clickMenu("mnuLogout");
+  ASSERT_TRUE(showing<TfrmLogin>());
+  EXPECT_EQ(driver_.control<web::ComboBox>("cboLogin").text(), "bob");
+  EXPECT_FALSE(driver_.control<web::Label>("lblSessionEnded").visible());
+}
+
 }  // namespace
 }  // namespace pages

@@ -36,6 +36,7 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable arrivedChanged;
   int arrived = 0;
+  std::vector<web::Session::Arrival> arrivals;  // of each new session, in order (under mutex)
 };
 
 class HostState final : public web::SessionState {
@@ -83,6 +84,9 @@ class HostPage final : public web::Page {
   });
   web::Button& btnBye_ = add<web::Button>("btnBye", "Bye").onClick([this] { endSession("Goodbye!"); });
   web::Button& btnRenew_ = add<web::Button>("btnRenew", "Renew").onClick([this] { session().renewIdentity(); });
+  web::Button& btnRemember_ = add<web::Button>("btnRemember", "Remember").onClick([this] {
+    session().rememberUser("Ann Lee; admin");
+  });
 };
 
 // A browser: its cookie, its page token and the serial of the page it shows.
@@ -102,7 +106,13 @@ class WebHost : public ::testing::Test {
     options.maxBodyBytes = 4096;
     options.sweepEvery = std::chrono::hours(1);  // tests sweep by hand
     options.newSessionState = [this](web::Session& s) { return std::make_unique<HostState>(s, shared_); };
-    options.showFirstPage = [](web::Session& s) { s.show<HostPage>(); };
+    options.showFirstPage = [this](web::Session& s) {
+      {
+        std::lock_guard lock(shared_.mutex);
+        shared_.arrivals.push_back(s.arrival());
+      }
+      s.show<HostPage>();
+    };
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -236,6 +246,29 @@ TEST_F(WebHost, IdleSessionEndsAfterTheLimit) {
   const HttpReply again = request(port_, "GET", "/", b.cookie);
   EXPECT_NE(sessionCookie(again), "");
   EXPECT_NE(sessionCookie(again), b.cookie);
+}
+
+TEST_F(WebHost, NewSessionKnowsTheBrowsersEndedSessionAndLastUser) {
+  const Browser b = open();
+  const HttpReply remembered = click(b, "btnRemember");
+  EXPECT_THAT(remembered.setCookie, HasSubstr("QUSER=Ann%20Lee%3B%20admin"));
+  EXPECT_THAT(remembered.setCookie, HasSubstr("HttpOnly"));
+  EXPECT_THAT(remembered.setCookie, HasSubstr("expires="));
+  clock_.advanceMillis(11 * 60'000);
+  EXPECT_EQ(host_->sweepIdleSessions(), 1u);
+  const std::string userCookie = "QUSER=Ann%20Lee%3B%20admin";
+  request(port_, "GET", "/", "", "", {{"Cookie", "QSID=" + b.cookie + "; " + userCookie}});
+  request(port_, "GET", "/", "", "", {{"Cookie", userCookie}});
+  request(port_, "GET", "/");
+  std::lock_guard lock(shared_.mutex);
+  ASSERT_EQ(shared_.arrivals.size(), 4u);
+  EXPECT_FALSE(shared_.arrivals[0].afterEndedSession);
+  EXPECT_TRUE(shared_.arrivals[1].afterEndedSession);
+  EXPECT_EQ(shared_.arrivals[1].lastUser, "Ann Lee; admin");
+  EXPECT_FALSE(shared_.arrivals[2].afterEndedSession);  // a browser that held no session
+  EXPECT_EQ(shared_.arrivals[2].lastUser, "Ann Lee; admin");
+  EXPECT_FALSE(shared_.arrivals[3].afterEndedSession);
+  EXPECT_EQ(shared_.arrivals[3].lastUser, "");
 }
 
 TEST_F(WebHost, BrowserBackAfterTheLimitFindsItsSessionEndedBeforeAnySweep) {

@@ -2,6 +2,7 @@
 // than the save.
 #include "pages/booking/add_booking_page.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/config.h"
@@ -169,6 +170,9 @@ void TfrmAddBooking::prepareNew() {
   edtAttendees_.setText("");
   DateEdit1_.setText(util::formatDate(start_.date, config.locale));
   dayBoxes_[start_.date.weekday() - 1]->setChecked(true);
+  dayDate_ = start_.date;
+  if (start_.from) offerTime(*start_.from);
+  if (start_.to) offerTime(*start_.to);
   cboFrom_.setItemIndex(0);
   cboTo_.setItemIndex(1);
   if (start_.from) chooseTime(cboFrom_, *start_.from);
@@ -183,6 +187,10 @@ void TfrmAddBooking::prepareFromLoaded() {
   const util::Date date = old.StartTime.date();
   if (old.Freq != "s") dedtUntill_.setText(util::formatDate(old.EndDate, config.locale));
   DateEdit1_.setText(util::formatDate(date, config.locale));
+  dayDate_ = date;
+  // A booking made under another interval keeps its times instead of opening without them.
+  offerTime(old.StartTime.time());
+  offerTime(old.EndTime.time());
   chooseTime(cboFrom_, old.StartTime.time());
   chooseTime(cboTo_, old.EndTime.time());
   cboResource_.setText(old.Resource);
@@ -235,6 +243,23 @@ booking::FrequencyFields TfrmAddBooking::frequencyFields() const {
 void TfrmAddBooking::chooseTime(web::ComboBox& list, util::Time time) {
   const config::TConfig& config = session_.Config;
   list.setText(booking::TimeText(time, config.TimeFormat, config.locale));
+}
+
+void TfrmAddBooking::offerTime(util::Time time) {
+  const config::TConfig& config = session_.Config;
+  if (cboFrom_.indexOf(booking::TimeText(time, config.TimeFormat, config.locale)) >= 0) return;
+  // Place in the scheduler day: a day past midnight counts its morning after its evening.
+  const auto placeOf = [&config](util::Time t) {
+    const std::int64_t millis = t.millis();
+    return config.DayWrapsMidnight && t < config.StartTime ? millis + util::kMillisPerDay : millis;
+  };
+  const auto at = std::find_if(times_.begin(), times_.end(), [&](util::Time t) { return placeOf(t) > placeOf(time); });
+  times_.insert(at, time);
+  std::vector<std::string> texts;
+  texts.reserve(times_.size());
+  for (const util::Time t : times_) texts.push_back(booking::TimeText(t, config.TimeFormat, config.locale));
+  cboFrom_.setItems(texts);
+  cboTo_.setItems(std::move(texts));
 }
 
 // A stored value the list no longer offers (a contact deleted since) stays the booking's
@@ -295,10 +320,16 @@ void TfrmAddBooking::showFrequencyControls() {
   }
 }
 
+// The weekly day and the monthly occurrence follow the date, as they were set for the date
+// the page opened with.
 void TfrmAddBooking::DateEdit1AsyncChange() {
-  if (const auto date = booking::ReadDate(DateEdit1_.text(), session_.Config.locale)) {
-    edtR2C2_.setText(util::DayName(date->weekday()));
-  }
+  const auto date = booking::ReadDate(DateEdit1_.text(), session_.Config.locale);
+  if (!date) return;
+  edtR2C2_.setText(util::DayName(date->weekday()));
+  if (dayDate_) dayBoxes_[dayDate_->weekday() - 1]->setChecked(false);
+  dayBoxes_[date->weekday() - 1]->setChecked(true);
+  dayDate_ = *date;
+  cbo1_.setItemIndex(booking::MonthlyOrdinalOf(*date));
 }
 
 void TfrmAddBooking::cboResourceAsyncExit() {

@@ -49,6 +49,8 @@ class TfrmAddBooking final : public web::Page {
   // The frequency controls as they stand.
   booking::FrequencyFields frequencyFields() const;
   void chooseTime(web::ComboBox& list, util::Time time);
+  // Adds `time` to the From and To lists, in its place in the day, when they lack it.
+  void offerTime(util::Time time);
   void chooseOrAdd(web::ComboBox& list, const std::string& value);
 
   // Events (add_booking_page.cpp).
@@ -78,6 +80,7 @@ class TfrmAddBooking final : public web::Page {
   EditorStart start_;
   std::optional<engine::DetachedOccurrence> detach_;
   std::vector<util::Time> times_;  // the times of cboFrom and cboTo, entry by entry
+  std::optional<util::Date> dayDate_;  // the date the weekly day box was ticked for
 
   web::Region& rgnBooking_ = add<web::Region>("rgnBooking", web::Region::Layout::kColumn);
   web::Region& rgnFields_ = rgnBooking_.add<web::Region>("rgnFields", web::Region::Layout::kForm);

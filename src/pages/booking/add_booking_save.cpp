@@ -75,7 +75,10 @@ void TfrmAddBooking::bitbtnOKClick() {
     alert(*refusal);
     return;
   }
-  if (saveEachResource(entered)) session().show<TfrmMain>();
+  if (!saveEachResource(entered)) return;
+  // The schedule opens where the booking now is.
+  session_.SessionDate = entered.date;
+  session().show<TfrmMain>();
 }
 
 std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {

@@ -118,6 +118,8 @@ bool MatchesMonthlyOrdinal(Date date, int ordinal) {
   return util::WeekOfMonth(date) == ordinal + 1;
 }
 
+int MonthlyOrdinalOf(Date date) { return std::min(util::WeekOfMonth(date), 5) - 1; }
+
 Date AddMonths(Date date, int months) {
   const util::YearMonthDay ymd = date.ymd();
   const int index = ymd.year * 12 + (ymd.month - 1) + months;

@@ -57,6 +57,10 @@ constexpr int DayBit(int weekday) { return 1 << (weekday - 1); }
 // or, for ordinal 4, the last one.
 bool MatchesMonthlyOrdinal(util::Date date, int ordinal);
 
+// The cbo1 entry naming `date` among the same weekdays of its month: 0..3 first to fourth,
+// 4 (last) for a fifth one.
+int MonthlyOrdinalOf(util::Date date);
+
 // `date` moved by whole months; a day the target month lacks becomes its last day.
 util::Date AddMonths(util::Date date, int months);
 

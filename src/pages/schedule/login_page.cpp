@@ -5,6 +5,7 @@
 #include "pages/user_session_state.h"
 #include "session/security.h"
 #include "util/translate.h"
+#include "web/session.h"
 
 namespace pages {
 
@@ -19,12 +20,17 @@ TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), session_(state
   btnOK_.setDefault(true).onClick([this] { btnOKClick(); });
   btnCancel_.setCaption(TranslateText("Cancel"));
   btnCancel_.setCancel(true).onClick([this] { btnCancelClick(); });
+  lblSessionEnded_.setCaption(TranslateText("Your session has ended; please log in again."));
 }
 
 void TfrmLogin::onCreate() {
+  const web::Session::Arrival& arrival = session().arrival();
+  lblSessionEnded_.setVisible(arrival.afterEndedSession);
   session::EnsureAdministrator(session_);
   cboLogin_.setItems(session::LoginIDs(session_));
-  cboLogin_.setItemIndex(0);
+  // The remembered name comes from the browser: it only picks an entry of the list.
+  const int last = arrival.lastUser.empty() ? -1 : cboLogin_.indexOf(arrival.lastUser);
+  cboLogin_.setItemIndex(last < 0 ? 0 : last);
   setFocus(edtPassword_);
 }
 
@@ -39,6 +45,7 @@ void TfrmLogin::btnOKClick() {
     case session::LoginResult::kLoggedIn:
       // The id the browser held before the login must not carry the login's rights.
       session().renewIdentity();
+      session().rememberUser(session_.Config.LoginID);
       session().show<TfrmMain>();
       return;
   }

@@ -15,7 +15,9 @@ class UserSessionState;
 class TfrmLogin final : public web::Page {
  public:
   explicit TfrmLogin(UserSessionState& state);
-  // Makes sure the Administrator exists, then lists every login ID, the first one chosen.
+  // Makes sure the Administrator exists, then lists every login ID with the one this browser
+  // last logged in as chosen (the first one when it names none listed). A browser whose
+  // session has ended is told so.
   void onCreate() override;
 
  private:
@@ -24,6 +26,7 @@ class TfrmLogin final : public web::Page {
 
   session::TIWUserSession& session_;
   web::Region& rgnLogin_ = add<web::Region>("rgnLogin", web::Region::Layout::kColumn);
+  web::Label& lblSessionEnded_ = rgnLogin_.add<web::Label>("lblSessionEnded");
   web::Region& rgnFields_ = rgnLogin_.add<web::Region>("rgnFields", web::Region::Layout::kForm);
   web::Label& lblLogin_ = rgnFields_.add<web::Label>("lblLogin");
   web::ComboBox& cboLogin_ = rgnFields_.add<web::ComboBox>("cboLogin");

@@ -54,6 +54,8 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.u
   btnPrevDate_.onClick([this] { PreviousDate(); });
   btnNextDate_.onClick([this] { NextDate(); });
   RefreshScheduleTimer_.onTimer([this] { Refresh(); });
+  // Enter in the date field shows the typed date, as the refresh button does.
+  DateEdit1_.on("enter", [this] { Refresh(); });
 
   Planner1_.setTexts(TranslateText("Do you want to add here an item?"),
                      TranslateText("An item cannot be dropped outside the planner."),
@@ -73,7 +75,7 @@ void TfrmMain::buildToolbar() {
     std::function<void()> action;
   };
   const Tool tools[] = {
-      {"btnAdd", "Add Booking", "./Files/cal-add.gif", [this] { AddBooking(); }},
+      {"btnAdd", "Add Booking", "./Files/cal-add.gif", [this] { addClick(); }},
       {"btnEdit", "Edit Booking", "./Files/cal-edit.gif", [this] { EditBooking(); }},
       {"btnCopy", "Copy Booking", "./Files/cal-copy.gif", [this] { CopyBooking(); }},
       {"btnFind", "Find Booking", "./Files/cal-find.gif", [this] { findClick(); }},
@@ -109,12 +111,14 @@ void TfrmMain::buildMenu() {
   file.add("mnuExit", TranslateText("E&xit")).onClick([this] { endSession(TranslateText("Goodbye!")); });
 
   web::MenuItem& bookings = MainMenu1_.add("mnuBookings", TranslateText("&Bookings"));
-  bookings.add("mnuAddBooking", TranslateText("&Add Booking"), "Ctrl+A").onClick([this] { AddBooking(); });
+  bookings.add("mnuAddBooking", TranslateText("&Add Booking"), "Ctrl+A").onClick([this] { addClick(); });
   bookings.add("mnuDeleteBooking", TranslateText("&Delete Booking")).onClick([this] { DeleteBooking(); });
   bookings.add("mnuEditBooking", TranslateText("&Edit Booking"), "Ctrl+E").onClick([this] { EditBooking(); });
   bookings.add("mnuViewBooking", TranslateText("&View Booking"), "Ctrl+Shift+V").onClick([this] { ViewBooking(); });
   bookings.add("mnuCopyBooking", TranslateText("&Copy Booking"), "Ctrl+Shift+C").onClick([this] { CopyBooking(); });
-  bookings.add("mnuWholeDay", TranslateText("Book for Whole Da&y")).onClick([this] { BookForWholeDay(); });
+  bookings.add("mnuWholeDay", TranslateText("Book for Whole Da&y")).onClick([this] {
+    if (takeTypedDate()) BookForWholeDay();
+  });
   bookings.addSeparator();
   bookings.add("mnuFind", TranslateText("&Find Existing Booking"), "Ctrl+F").onClick([this] { findClick(); });
   bookings.add("mnuFindNext", TranslateText("Find &Next Booking"), "F3").onClick([this] { FindNext(); });
@@ -160,6 +164,10 @@ void TfrmMain::buildMenu() {
   help.add("mnuMakerPage", TranslateText("Vantrel &Web Page")).onClick([this] { helpClick(kMakerUrl); });
   help.addSeparator();
   help.add("mnuAbout", TranslateText("About Quorval Web")).onClick([this] { aboutClick(); });
+}
+
+void TfrmMain::addClick() {
+  if (takeTypedDate()) AddBooking();
 }
 
 void TfrmMain::findClick() {

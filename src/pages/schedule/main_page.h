@@ -35,6 +35,8 @@ class TfrmMain final : public web::Page {
   // Takes the typed date, the resource and the category into the session and shows a new
   // schedule page; a date that does not parse is shown as an error and changes nothing.
   void Refresh();
+  // Both start from the date typed in DateEdit1; one that does not parse is shown as an
+  // error and changes nothing.
   void NextDate();
   void PreviousDate();
   // Sets GridState to `view`, or back to the day view when it is already `view`.
@@ -43,6 +45,8 @@ class TfrmMain final : public web::Page {
   void FindNext();
 
   // --- Booking actions (main_page_actions.cpp) ---
+  // Opens the editor on SessionDate. The toolbar and menu entries first take the date typed
+  // in DateEdit1; cells chosen in the grid keep the grid's date.
   void AddBooking(std::optional<util::Time> from = std::nullopt, std::optional<util::Time> to = std::nullopt);
   void BookForWholeDay();
   void EditBooking();
@@ -74,6 +78,9 @@ class TfrmMain final : public web::Page {
   void setDateHint();
   void fillPlanner();
   void showDate();
+  // SessionDate becomes the date typed in DateEdit1, which takes effect at the next refresh,
+  // navigation or add. False, with the message shown and nothing changed, when it does not parse.
+  bool takeTypedDate();
 
   void plannerItemCreate(web::PlannerItemEvent& event);
   void plannerItemDelete(web::PlannerItemEvent& event);
@@ -85,6 +92,7 @@ class TfrmMain final : public web::Page {
   // The move the grid reports, as the engine needs it.
   PendingMove pendingMoveFor(const web::PlannerItemEvent& event, bool resize) const;
 
+  void addClick();
   void findClick();
   void aboutClick();
   void helpClick(const std::string& page);

@@ -285,26 +285,33 @@ void TfrmMain::fillPlanner() {
   }
 }
 
-void TfrmMain::Refresh() {
+bool TfrmMain::takeTypedDate() {
   const std::string typed = std::string(util::trimBlanks(DateEdit1_.text()));
   const std::optional<util::Date> date = util::parseDate(typed, session_.Config.locale);
   if (!date) {
     alert("'" + typed + "' " + TranslateText("is not a valid date"));
-    return;
+    return false;
   }
   session_.SessionDate = *date;
+  return true;
+}
+
+void TfrmMain::Refresh() {
+  if (!takeTypedDate()) return;
   session_.Config.LastRoom = cboResource_.text();
   session_.SessionCategory = cboCategory_.text();
   session().show<TfrmMain>();
 }
 
 void TfrmMain::NextDate() {
+  if (!takeTypedDate()) return;
   session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, true);
   showDate();
   BuildSchedule();
 }
 
 void TfrmMain::PreviousDate() {
+  if (!takeTypedDate()) return;
   session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, false);
   showDate();
   BuildSchedule();

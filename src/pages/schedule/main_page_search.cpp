@@ -30,6 +30,8 @@ void TfrmMain::FindNext() {
     }
     const std::string resource = matches.field("Resource").asText();
     if (cboResource_.indexOf(resource) >= 0) cboResource_.setText(resource);
+    // The resource shown is the session's, so pages opened from here come back to it.
+    session_.Config.LastRoom = cboResource_.text();
     session_.SessionDate = matches.field("MeetingDate").asDate();
     showDate();
     BuildSchedule();
