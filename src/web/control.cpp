@@ -18,6 +18,15 @@ Control& Control::setHint(std::string hint) {
   return *this;
 }
 
+Control& Control::setLabelledBy(const Control& label) {
+  const std::string padded = " " + labelledBy_ + " ";
+  if (padded.find(" " + label.name() + " ") == std::string::npos) {
+    labelledBy_ += (labelledBy_.empty() ? "" : " ") + label.name();
+    changed();
+  }
+  return *this;
+}
+
 Control& Control::setVisible(bool visible) {
   if (visible != visible_) {
     visible_ = visible;
@@ -118,6 +127,10 @@ void Control::writeCommonAttributes(Html& html, std::string_view kindClass) cons
   if (tabOrder_ > 0) html.attr("tabindex", tabOrder_);
   const std::string events = boundEvents();
   if (!events.empty()) html.attr("data-on", events);
+}
+
+void Control::writeLabelledBy(Html& html) const {
+  if (!labelledBy_.empty()) html.attr("aria-labelledby", labelledBy_);
 }
 
 }  // namespace web

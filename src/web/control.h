@@ -48,6 +48,12 @@ class Control {
   Control& setEnabled(bool enabled);
   const std::string& cssClass() const { return cssClass_; }
   Control& setCssClass(std::string cssClass);
+  // Ids of the controls whose visible text names this one (aria-labelledby), for a field
+  // whose caption stands beside it rather than in a <label for> (a label naming another
+  // field, a phrase split around the field) or whose focusable element is not its own
+  // element (a date field's text box). Space-separated, in reading order.
+  const std::string& labelledBy() const { return labelledBy_; }
+  Control& setLabelledBy(const Control& label);
   // Position in keyboard order; 0 keeps the document order.
   int tabOrder() const { return tabOrder_; }
   Control& setTabOrder(int tabOrder);
@@ -93,6 +99,8 @@ class Control {
   // Writes id, class ("q-<kind>" plus the css class), title, tabindex and the list of events
   // the browser must post. Called right after html.open(...).
   void writeCommonAttributes(Html& html, std::string_view kindClass) const;
+  // aria-labelledby on the element a person types into or ticks, when labels were given.
+  void writeLabelledBy(Html& html) const;
   // The events the browser posts for this control, space-separated.
   std::string boundEvents() const;
   // Runs the bound handler of `event`, if any.
@@ -104,6 +112,7 @@ class Control {
   Container* parent_;
   std::string hint_;
   std::string cssClass_;
+  std::string labelledBy_;
   int tabOrder_ = 0;
   bool visible_ = true;
   bool enabled_ = true;
@@ -122,6 +131,7 @@ class BasicControl : public Control {
   Self& setEnabled(bool enabled) { Control::setEnabled(enabled); return self(); }
   Self& setCssClass(std::string css) { Control::setCssClass(std::move(css)); return self(); }
   Self& setTabOrder(int order) { Control::setTabOrder(order); return self(); }
+  Self& setLabelledBy(const Control& label) { Control::setLabelledBy(label); return self(); }
   Self& on(std::string event, Handler handler) { Control::on(std::move(event), std::move(handler)); return self(); }
   Self& on(std::string event, std::function<void()> handler) {
     Control::on(std::move(event), std::move(handler));

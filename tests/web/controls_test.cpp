@@ -54,6 +54,11 @@ class ControlsPage final : public web::Page {
   web::Memo& memo_ = add<web::Memo>("edtNotes");
   web::Timer& timer_ = add<web::Timer>("RefreshScheduleTimer", 30000).onTimer([this] { log += "tick;"; });
   web::HtmlBlock& block_ = add<web::HtmlBlock>("blkRule", web::Html::trusted("<hr>"));
+  web::Label& lblUntil_ = add<web::Label>("lblUntil", "Until:");
+  web::DateField& dedtUntil_ = add<web::DateField>("dedtUntil", "m/d/yyyy");
+  web::Label& lblEvery_ = add<web::Label>("lblEvery", "Every");
+  web::Edit& edtEvery_ = add<web::Edit>("edtEvery");
+  web::Label& lblWeeks_ = add<web::Label>("lblWeeks", "week(s)");
   std::string log;
 };
 
@@ -172,6 +177,24 @@ TEST(WebControls, PullDownWithNothingChosenSaysSo) {
     EXPECT_EQ(html.find(noSelection) != std::string::npos, c.saysNoSelection) << c.items.size() << " " << c.chosen;
     EXPECT_EQ(page.cbo_.text(), c.saysNoSelection ? "" : c.items[static_cast<std::size_t>(c.chosen)]);
   }
+}
+
+// A screen reader names a field by the words a person reads beside it, never by its id.
+TEST(WebControls, FieldsAreNamedByTheirLabels) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  std::string html = driver.load();
+  EXPECT_THAT(html, Not(HasSubstr("aria-label=\"dedtUntil\"")));
+
+  page.lblUntil_.setFor(page.dedtUntil_);
+  page.edtEvery_.setLabelledBy(page.lblEvery_).setLabelledBy(page.lblWeeks_).setLabelledBy(page.lblEvery_);
+  page.r1_.setLabelledBy(page.lblEvery_);
+  html = driver.load();
+  // The date field's id is on its wrapper, so the label's text reaches its text box this way.
+  EXPECT_THAT(html, HasSubstr("<input type=\"text\" class=\"q-edit\" value=\"\" aria-labelledby=\"lblUntil\""));
+  EXPECT_THAT(html, HasSubstr("id=\"edtEvery\""));
+  EXPECT_THAT(html, HasSubstr("aria-labelledby=\"lblEvery lblWeeks\""));
+  EXPECT_THAT(html, HasSubstr("<input type=\"radio\" name=\"group-freq\" aria-labelledby=\"lblEvery\""));
 }
 
 TEST(WebControls, DisabledTimerPostsNothing) {

@@ -32,7 +32,8 @@ RecordPage::RecordPage(UserSessionState& state, const KeySpec& key, RecordPageSt
   cboKey_ = &rgnKey_.add<web::ComboBox>(key_.pullDown);
   edtKey_ = &rgnKey_.add<web::Edit>(key_.keyBox);
   lblKey_.setCaption(TranslateText(key_.caption)).setFor(*cboKey_);
-  edtKey_->setMaxLength(key_.maxLength).setVisible(false);
+  // The key box stands in for the pull-down while a new record is typed: the same caption names it.
+  edtKey_->setMaxLength(key_.maxLength).setVisible(false).setLabelledBy(lblKey_);
   cboKey_->onChange([this] { guarded(&RecordPage::keyChosen); });
   edtKey_->onExit([this] { guarded(&RecordPage::keyBoxLeft); });
 

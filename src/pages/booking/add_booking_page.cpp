@@ -98,6 +98,11 @@ void TfrmAddBooking::buildControls() {
   lblAttendance_.setCaption(TranslateText("Attendance:")).setFor(edtAttendance_);
   lblBooker_.setCaption(TranslateText("Booked by:")).setFor(cedtBooker_);
   lblUntill_.setCaption(TranslateText("Until:")).setFor(dedtUntill_);
+  // The recurrence rows read as phrases around their fields ("Every [2] week(s)"): the
+  // words beside each radio button and box name it.
+  RadioButton1_.setLabelledBy(labR1C1_);
+  RadioButton2_.setLabelledBy(labR2C1_);
+  edtR1C1_.setLabelledBy(labR1C1_).setLabelledBy(labR1C2_);
 
   const std::string dateFormat = booking::PickerDateFormat(config.locale);
   DateEdit1_.setDateFormat(dateFormat).onChange([this] { DateEdit1AsyncChange(); });

@@ -137,6 +137,7 @@ TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), session_(sta
   lblEnd_.setFor(cedtEnd_);
   lblInterval_.setFor(edtInc_);
   lblEndDate_.setFor(dedtEndDate_);
+  edtRefreshRate_.setLabelledBy(chkAutoRefresh_).setLabelledBy(lblSeconds_);
   lblScheduleItemScript_.setFor(memScheduleItemScript_);
   lblMonthlyScheduleItemScript_.setFor(memMonthlyScheduleItemScript_);
 

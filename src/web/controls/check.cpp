@@ -119,6 +119,7 @@ void RadioButton::renderVisible(Html& html) const {
   writeCommonAttributes(html, "q-radio");
   html.attr("data-input", "check");
   html.open("input").attr("type", "radio").attr("name", "group-" + group_);
+  writeLabelledBy(html);
   html.flag("checked", checked_).flag("disabled", !enabled()).close();
   html.open("span").text(caption_).close();
   html.close();

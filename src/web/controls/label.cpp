@@ -15,8 +15,9 @@ Label& Label::setCaption(std::string caption) {
   return *this;
 }
 
-Label& Label::setFor(const Control& control) {
+Label& Label::setFor(Control& control) {
   for_ = control.name();
+  control.setLabelledBy(*this);
   changed();
   return *this;
 }

@@ -13,8 +13,9 @@ class Label final : public BasicControl<Label> {
 
   const std::string& caption() const { return caption_; }
   Label& setCaption(std::string caption);
-  // Makes the label the caption of `control` (clicking it focuses the control).
-  Label& setFor(const Control& control);
+  // Makes the label the caption of `control` (clicking it focuses the control) and its
+  // accessible name, also where the control's focusable element is not its own element.
+  Label& setFor(Control& control);
   Label& onClick(std::function<void()> handler) { return on("click", std::move(handler)); }
 
  private:

@@ -40,6 +40,7 @@ void Edit::renderVisible(Html& html) const {
   // A secret goes from the browser to the server only, never back into the page.
   html.attr("value", masked_ ? std::string() : text());
   if (masked_) html.attr("autocomplete", "off");
+  writeLabelledBy(html);
   writeFieldAttributes(html);
   html.close();
 }
@@ -76,7 +77,12 @@ void DateField::renderVisible(Html& html) const {
   writeCommonAttributes(html, "q-datefield");
   html.attr("data-input", "text").attr("data-format", dateFormat_);
   html.open("input").attr("type", "text").attr("class", "q-edit").attr("value", text());
-  html.attr("aria-label", hint().empty() ? name() : hint());
+  // The id is on the wrapper, so a <label for> reaches no text box: the label names it here.
+  if (!labelledBy().empty()) {
+    writeLabelledBy(html);
+  } else if (!hint().empty()) {
+    html.attr("aria-label", hint());
+  }
   writeFieldAttributes(html);
   html.close();
   if (!readOnly() && enabled()) {
