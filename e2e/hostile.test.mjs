@@ -272,8 +272,9 @@ async function selectItem(part) {
 
 // The day view of Room 1 on `date` (the schedule may have opened on another resource).
 async function showDay(date) {
-  await chooseResource('Room 1');
+  // The date first: choosing a resource refreshes, which reads the date box.
   await page.locator('#DateEdit1').fill(text(date));
+  await chooseResource('Room 1');
   await andNewPage(() => page.locator('#btnRefresh').click());
 }
 
@@ -295,7 +296,10 @@ const PAGES = [
     name: `schedule (${view})`, ready: '#Planner1', extra: planner, keepsBookings: true, rounds: 1,
     open: async () => { await showDay(dayOf(0)); await fromMenuInPlace('View', view); },
   })),
-  { name: 'booking editor (add)', ready: '#bitbtnOK', submit: 'bitbtnOK', open: async () => andNewPage(() => page.locator('#btnAdd').click()) },
+  // Add starts from the date in the date box, which may still hold a hostile value: a person
+  // types a real date first.
+  { name: 'booking editor (add)', ready: '#bitbtnOK', submit: 'bitbtnOK',
+    open: async () => { await showDay(dayOf(0)); await andNewPage(() => page.locator('#btnAdd').click()); } },
   { name: 'booking editor (edit)', ready: '#bitbtnOK', submit: 'bitbtnOK', open: onBooking('Edit Booking', 'Plain') },
   { name: 'booking editor (copy)', ready: '#bitbtnOK', submit: 'bitbtnOK', open: onBooking('Copy Booking', 'Plain') },
   { name: 'recurring choice', ready: '#RadioGroup1', submit: 'bitbtnOK', open: onBooking('Edit Booking', 'Daily') },
