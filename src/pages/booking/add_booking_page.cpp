@@ -150,11 +150,7 @@ void TfrmAddBooking::fillLists() {
   const config::TConfig& config = session_.Config;
   db::Connection& db = *session_.DB;
   times_ = booking::DayTimes(config.StartTime, config.EndTime, config.Interval);
-  std::vector<std::string> texts;
-  texts.reserve(times_.size());
-  for (const util::Time time : times_) texts.push_back(booking::TimeText(time, config.TimeFormat, config.locale));
-  cboFrom_.setItems(texts);
-  cboTo_.setItems(std::move(texts));
+  showTimes();
   cboTopic_.setItems(data::TopicList(db));
   cboContact_.setItems(data::ContactList(db));
   cboStatus_.setItems(data::StatusDescriptionList(db));
@@ -260,6 +256,11 @@ void TfrmAddBooking::offerTime(util::Time time) {
   };
   const auto at = std::find_if(times_.begin(), times_.end(), [&](util::Time t) { return placeOf(t) > placeOf(time); });
   times_.insert(at, time);
+  showTimes();
+}
+
+void TfrmAddBooking::showTimes() {
+  const config::TConfig& config = session_.Config;
   std::vector<std::string> texts;
   texts.reserve(times_.size());
   for (const util::Time t : times_) texts.push_back(booking::TimeText(t, config.TimeFormat, config.locale));

@@ -51,6 +51,8 @@ class TfrmAddBooking final : public web::Page {
   void chooseTime(web::ComboBox& list, util::Time time);
   // Adds `time` to the From and To lists, in its place in the day, when they lack it.
   void offerTime(util::Time time);
+  // Puts `times_` into the From and To lists.
+  void showTimes();
   void chooseOrAdd(web::ComboBox& list, const std::string& value);
 
   // Events (add_booking_page.cpp).
