@@ -11,6 +11,7 @@
 #include "app/summary.h"
 #include "config/config.h"
 #include "config/home.h"
+#include "config/server_section.h"
 #include "pages/user_session_state.h"
 #include "server/console.h"
 #include "server/window/server_window.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     host.showFirstPage = pages::showFirstPage;
     host.startNotices = app::startupNotices(environment);
     host.clock = &clock;
+    const config::ServerSection serverSection = config::readServerSection(settings.MainIniFile);
+    host.maxConnectionsPerAddress = serverSection.maxConnectionsPerAddress;
+    host.allowedHosts = serverSection.allowedHosts;
     const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {

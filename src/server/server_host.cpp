@@ -24,6 +24,8 @@ ServerHost::ServerHost(ServerHostOptions options) : options_(std::move(options))
   web.clock = options_.clock;
   web.idleLimit = controller_.SessionTimeout;
   web.maxConcurrentRequests = controller_.ThreadPoolSize;
+  if (options_.maxConnectionsPerAddress) web.maxConnectionsPerAddress = *options_.maxConnectionsPerAddress;
+  web.allowedHosts = options_.allowedHosts;
   web_ = std::make_unique<web::Host>(std::move(web));
 }
 

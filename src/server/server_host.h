@@ -40,6 +40,10 @@ struct ServerHostOptions {
   std::function<void(const std::string& url, std::function<void(const std::string&)> onFailure)> openUrl;
   // Whether each request served is logged.
   bool logRequests = true;
+  // Open connections from one client address (the web host's default when unset), and host
+  // names allowed besides the machine's own; see web::HostOptions.
+  std::optional<int> maxConnectionsPerAddress;
+  std::vector<std::string> allowedHosts;
 };
 
 // Operations are called from the operator's thread (console or window); port(), listening()

@@ -1,7 +1,6 @@
 // The Host: POCO's HTTP server on a listening socket, the session registry and its sweeper.
 #include "web/host.h"
 
-#include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/NetException.h>
 #include <Poco/Net/ServerSocket.h>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "util/clock.h"
+#include "web/guarded_http_server.h"
 #include "web/request_handler.h"
 #include "web/session_registry.h"
 
@@ -93,13 +93,21 @@ class Host::Impl {
     }
     auto params = Poco::makeAuto<Poco::Net::HTTPServerParams>();
     params->setMaxThreads(options_.maxConnections);
-    params->setMaxQueued(options_.maxQueuedConnections);
     params->setKeepAlive(true);
     params->setKeepAliveTimeout(Poco::Timespan(static_cast<long>(options_.keepAlive.count()), 0));
     params->setMaxKeepAliveRequests(1000);
     params->setTimeout(Poco::Timespan(30, 0));
     params->setServerName("Quorval");
-    server_ = std::make_unique<Poco::Net::HTTPServer>(new RequestHandlerFactory(context_), pool_, socket, params);
+    ConnectionGuards guards;
+    guards.maxOpen = options_.maxConnections + options_.maxQueuedConnections;
+    guards.maxPerAddress = options_.maxConnectionsPerAddress;
+    guards.requestTimeout = options_.requestTimeout;
+    guards.keepAlive = options_.keepAlive;
+    guards.sendTimeout = options_.sendTimeout;
+    guards.hosts = AllowedHosts::ofThisMachine(options_.allowedHosts);
+    guards.log = [this](const std::string& line) { log(line); };
+    server_ = std::make_unique<GuardedHttpServer>(new RequestHandlerFactory(context_), pool_, socket, params,
+                                                  std::move(guards));
     server_->start();
     port_ = socket.address().port();
     log("listening on port " + std::to_string(port_));
@@ -109,7 +117,7 @@ class Host::Impl {
   void closeListener() {
     if (!server_) return;
     // Abort open keep-alive connections too, so no request reaches a session about to end.
-    server_->stopAll(true);
+    server_->stopAll();
     server_.reset();
     log("stopped listening on port " + std::to_string(port_));
   }
@@ -142,7 +150,7 @@ class Host::Impl {
   SessionRegistry registry_;
   HostContext context_;
   mutable std::mutex serverMutex_;
-  std::unique_ptr<Poco::Net::HTTPServer> server_;
+  std::unique_ptr<GuardedHttpServer> server_;
   int port_ = 0;
   std::condition_variable_any wake_;
   std::jthread sweeper_;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "web/session.h"
 
@@ -51,6 +52,21 @@ struct HostOptions {
   int maxConnections = 192;
   int maxQueuedConnections = 256;
   std::chrono::seconds keepAlive = std::chrono::seconds(5);
+  // Open connections from one client address at once, served or waiting; further ones are
+  // closed as they arrive, so that one client cannot take every connection thread. 0: no
+  // limit. Behind a reverse proxy every client has the proxy's address: raise it or use 0
+  // there (the proxy then stands between slow clients and the server).
+  int maxConnectionsPerAddress = 64;
+  // A request's head (and an event's body) must have arrived within this time of the
+  // connection being ready for it (opened, or the previous answer sent plus keepAlive); else the
+  // connection is closed. Handling and answering are not limited by it.
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
+  // A write that stays blocked this long (the client stopped reading) ends the connection.
+  std::chrono::milliseconds sendTimeout = std::chrono::seconds(20);
+  // Host names (or addresses) requests may name in their Host header besides this machine's
+  // own: localhost, 127.0.0.1, [::1], its host name and the addresses of its interfaces. "*"
+  // allows any name. Other requests are refused with 421, against DNS rebinding.
+  std::vector<std::string> allowedHosts;
   // Largest request body taken (events are small).
   std::size_t maxBodyBytes = 1 << 20;
 };

@@ -12,6 +12,7 @@
 #include <istream>
 #include <mutex>
 
+#include "web/guarded_http_server.h"
 #include "web/random_token.h"
 #include "web/runtime_assets.h"
 #include "web/static_files.h"
@@ -77,7 +78,8 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
                        startsWith(path, kSessionFilesPrefix);
     if (!known) return sendText(response, 404, "Not found.");
     if (!read) return sendText(response, 405, "Method not allowed.");
-    WorkSlot slot(*context_.work);
+    // Files take no work slot: sending one is waiting on the client, and a client that stops
+    // reading must not keep others from being served.
     if (startsWith(path, "/Files/")) return serveFile(request, response, path.substr(7));
     if (startsWith(path, "/runtime/")) return serveRuntime(response, path);
     return serveSessionFile(request, response, path.substr(kSessionFilesPrefix.size()));
@@ -263,6 +265,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   static constexpr std::size_t kDiscardAllowance = 4u << 20;
 
   static void discardBody(HTTPServerRequest& request, std::size_t allowance) {
+    RequestReadDeadline deadline;
     std::istream& in = request.stream();
     char buffer[16384];
     std::size_t dropped = 0;
@@ -272,6 +275,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   }
 
   bool readBody(HTTPServerRequest& request, std::string& body) const {
+    RequestReadDeadline deadline;
     std::istream& in = request.stream();
     char buffer[16384];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
