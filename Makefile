@@ -10,7 +10,7 @@ JOBS      ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test unit-tests bench load clean
+.PHONY: all deps build run test unit-tests bench load slow-clients clean
 
 all: build
 
@@ -38,6 +38,10 @@ bench: deps build
 # 50 browser sessions against the real server on SQLite and PostgreSQL (LOAD_ARGS: e.g. --seconds 20).
 load: deps build
 	bench/load/run $(BUILD_DIR) $(LOAD_ARGS)
+
+# Users' latency while one address holds 500 slow or stalled connections (SLOW_ARGS: e.g. --seconds 60).
+slow-clients: deps build
+	bench/slow_clients/run $(BUILD_DIR) $(SLOW_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -33,9 +33,10 @@ ServerSection readServerSection(const std::filesystem::path& mainIniFile) {
   if (!ini.readString(kSection, "MaxConnectionsPerAddress", "").empty()) {
     const int count = ini.readInteger(kSection, "MaxConnectionsPerAddress", 0);
     if (count < 0) {
-      throw IniConversionError("'" + std::to_string(count) +
-                               "' is not a valid connection count for key MaxConnectionsPerAddress in section [Server] of " +
-                               mainIniFile.string());
+      throw IniConversionError(
+          "'" + std::to_string(count) +
+          "' is not a valid connection count for key MaxConnectionsPerAddress in section [Server] of " +
+          mainIniFile.string());
     }
     section.maxConnectionsPerAddress = count;
   }

@@ -128,7 +128,8 @@ class ConnectionFactory final : public Poco::Net::TCPServerConnectionFactory {
 // A short plain-text refusal that closes the connection (an unread body may follow).
 class RefusalHandler final : public HTTPRequestHandler {
  public:
-  RefusalHandler(Poco::Net::HTTPResponse::HTTPStatus status, std::string text) : status_(status), text_(std::move(text)) {}
+  RefusalHandler(Poco::Net::HTTPResponse::HTTPStatus status, std::string text)
+      : status_(status), text_(std::move(text)) {}
   void handleRequest(HTTPServerRequest&, HTTPServerResponse& response) override {
     response.setStatusAndReason(status_);
     response.setContentType("text/plain; charset=utf-8");
@@ -198,11 +199,12 @@ class GuardedHandlers final : public HTTPRequestHandlerFactory {
 GuardedHttpServer::GuardedHttpServer(HTTPRequestHandlerFactory::Ptr handlers, Poco::ThreadPool& pool,
                                      const Poco::Net::ServerSocket& socket, HTTPServerParams::Ptr params,
                                      ConnectionGuards guards)
-    : shared_(std::make_shared<ConnectionGuardState>(std::move(guards))), handlers_(new GuardedHandlers(std::move(handlers))) {
+    : shared_(std::make_shared<ConnectionGuardState>(std::move(guards))),
+      handlers_(new GuardedHandlers(std::move(handlers))) {
   // Only the admission filter refuses: every connection it counts is one POCO queues.
   params->setMaxQueued(shared_->guards.maxOpen);
-  server_ = std::make_unique<Poco::Net::TCPServer>(new ConnectionFactory(params, handlers_, shared_), pool, socket,
-                                                   params);
+  server_ =
+      std::make_unique<Poco::Net::TCPServer>(new ConnectionFactory(params, handlers_, shared_), pool, socket, params);
   server_->setConnectionFilter(new AdmissionFilter(shared_));
 }
 

@@ -6,7 +6,9 @@
 namespace web {
 namespace {
 
-std::intptr_t handleOf(const Poco::Net::StreamSocket& socket) { return static_cast<std::intptr_t>(socket.impl()->sockfd()); }
+std::intptr_t handleOf(const Poco::Net::StreamSocket& socket) {
+  return static_cast<std::intptr_t>(socket.impl()->sockfd());
+}
 
 }  // namespace
 

@@ -13,9 +13,10 @@ using testing_support::TempDir;
 
 TEST(ServerSection, ReadsNamesAndLimit) {
   TempDir dir;
-  const auto section = readServerSection(dir.write(
-      "Plenara.Ini", "[Options]\r\nContact=1\r\n[server]\r\nallowedhosts= booking.example.org, Rooms.local  10.1.2.3,,\r\n"
-                     "MaxConnectionsPerAddress=0\r\n"));
+  const auto section = readServerSection(
+      dir.write("Plenara.Ini",
+                "[Options]\r\nContact=1\r\n[server]\r\nallowedhosts= booking.example.org, Rooms.local  10.1.2.3,,\r\n"
+                "MaxConnectionsPerAddress=0\r\n"));
   EXPECT_EQ(section.allowedHosts, (std::vector<std::string>{"booking.example.org", "Rooms.local", "10.1.2.3"}));
   EXPECT_EQ(section.maxConnectionsPerAddress, 0);
 }

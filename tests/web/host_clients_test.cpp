@@ -128,8 +128,8 @@ class HostClients : public ::testing::Test {
 
   std::string get(const std::string& path, const std::string& cookie = "") {
     return fetch("127.0.0.1", "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
-                                  "\r\nConnection: close\r\n" + (cookie.empty() ? "" : "Cookie: QSID=" + cookie + "\r\n") +
-                                  "\r\n");
+                                  "\r\nConnection: close\r\n" +
+                                  (cookie.empty() ? "" : "Cookie: QSID=" + cookie + "\r\n") + "\r\n");
   }
 
   bool logged(const std::string& part) {
@@ -300,7 +300,8 @@ TEST_F(HostClients, OnlyTheServersOwnHostNamesAreAnswered) {
 TEST_F(HostClients, AnyHostNameWhenTheSettingsSaySo) {
   options_.allowedHosts = {"*"};
   start();
-  EXPECT_EQ(statusOf(fetch("127.0.0.1", "GET /Files/cal-add.gif HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n")),
+  EXPECT_EQ(statusOf(fetch("127.0.0.1",
+                           "GET /Files/cal-add.gif HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n")),
             200);
 }
 
