@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/https_setup.h"
 #include "app/mail_delivery.h"
 #include "app/options.h"
 #include "app/startup_notices.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     if (!options.databaseUrl.empty()) settings.overrideDatabaseUrl(options.databaseUrl);
     settings.LoadSettings();
     app::printConfigurationSummary(std::cout, settings, seeded);
+    app::HttpsSetup https = app::prepareHttps(settings.MainIniFile, home / "Data");
+    std::cout << "  web:             " << https.summary << "\n";
 
     session::SessionEnvironment environment;
     environment.home = home;
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
     host.showFirstPage = pages::showFirstPage;
     host.startNotices = app::startupNotices(environment);
     host.clock = &clock;
+    host.tls = std::move(https.tls);
+    host.trustedProxies = std::move(https.trustedProxies);
     const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {

@@ -24,6 +24,8 @@ ServerHost::ServerHost(ServerHostOptions options) : options_(std::move(options))
   web.clock = options_.clock;
   web.idleLimit = controller_.SessionTimeout;
   web.maxConcurrentRequests = controller_.ThreadPoolSize;
+  web.tls = options_.tls;
+  web.trustedProxies = options_.trustedProxies;
   web_ = std::make_unique<web::Host>(std::move(web));
 }
 
@@ -48,7 +50,7 @@ void ServerHost::changePort(std::string_view text) {
 std::optional<std::string> ServerHost::browserUrl() const {
   const std::optional<int> bound = web_->port();
   if (!bound) return std::nullopt;
-  return startUrl(*bound);
+  return startUrl(*bound, options_.tls.has_value());
 }
 
 void ServerHost::launchBrowser() {

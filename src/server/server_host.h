@@ -40,6 +40,9 @@ struct ServerHostOptions {
   std::function<void(const std::string& url, std::function<void(const std::string&)> onFailure)> openUrl;
   // Whether each request served is logged.
   bool logRequests = true;
+  // HTTPS instead of plain HTTP, and the reverse proxies believed (see web::HostOptions).
+  std::optional<web::TlsFiles> tls;
+  web::TrustedProxies trustedProxies;
 };
 
 // Operations are called from the operator's thread (console or window); port(), listening()
