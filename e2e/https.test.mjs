@@ -26,8 +26,8 @@ function exampleSiteFor({ tlsPort, httpPort, upstreamPort, certificate, key }) {
     [/listen 80;/, `listen 127.0.0.1:${httpPort};`],
     [/listen 443 ssl http2;/, `listen 127.0.0.1:${tlsPort} ssl http2;`],
     [/^\s*listen \[::\]:.*$/gm, ''],
-    [/ssl_certificate \S+;/, `ssl_certificate ${certificate};`],
-    [/ssl_certificate_key \S+;/, `ssl_certificate_key ${key};`],
+    [/ssl_certificate\s+\S+;/, `ssl_certificate ${certificate};`],
+    [/ssl_certificate_key\s+\S+;/, `ssl_certificate_key ${key};`],
   ];
   let site = readFileSync(exampleSite, 'utf8');
   for (const [pattern, value] of replacements) {

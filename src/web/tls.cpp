@@ -65,8 +65,8 @@ void check(bool ok, const char* what) {
 std::string certificateHostName(const std::string& hostName) {
   if (hostName.empty() || hostName.size() > 253) return "";
   for (char c : hostName) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '.';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     if (!allowed) return "";
   }
   return hostName;
@@ -150,9 +150,9 @@ void makeSelfSignedCertificate(const TlsFiles& files, const std::string& hostNam
   addExtension(certificate.get(), NID_subject_key_identifier, "hash");
   check(X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0, "signature");
 
-  std::string keyPem = pemText(
-      [&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr); },
-      "key file");
+  std::string keyPem =
+      pemText([&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr); },
+              "key file");
   const std::string certificatePem =
       pemText([&](BIO* bio) { return PEM_write_bio_X509(bio, certificate.get()); }, "certificate file");
   try {

@@ -32,9 +32,8 @@ class TlsPage final : public web::Page {
   explicit TlsPage(web::Session& session) : Page(session) { setTitle("Over TLS"); }
 
  private:
-  web::Button& btnRemember_ = add<web::Button>("btnRemember", "Remember").onClick([this] {
-    session().rememberUser("Ann Lee");
-  });
+  web::Button& btnRemember_ =
+      add<web::Button>("btnRemember", "Remember").onClick([this] { session().rememberUser("Ann Lee"); });
 };
 
 // Starts a host on a free port and keeps its log.
@@ -208,8 +207,8 @@ TEST(ForwardedRequest, HeadersCountOnlyFromTrustedProxies) {
 TEST(TrustedProxies, ReadsAddressesAndRangesAndRefusesTheRest) {
   const web::TrustedProxies proxies = web::TrustedProxies::parse(" 10.1.0.0/16,192.0.2.9  fd00::/8, ::1 ");
   const std::pair<const char*, bool> members[] = {
-      {"10.1.255.3", true}, {"10.2.0.1", false},  {"192.0.2.9", true}, {"192.0.2.10", false},
-      {"fd12::5", true},    {"fe80::1", false},   {"::1", true},       {"0.0.0.1", false},
+      {"10.1.255.3", true}, {"10.2.0.1", false}, {"192.0.2.9", true}, {"192.0.2.10", false},
+      {"fd12::5", true},    {"fe80::1", false},  {"::1", true},       {"0.0.0.1", false},
   };
   for (const auto& [address, member] : members) {
     EXPECT_EQ(proxies.contains(Poco::Net::IPAddress(address)), member) << address;
