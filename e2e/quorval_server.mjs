@@ -2,10 +2,11 @@
 // run it as a service: console front-end, no input, stopped by SIGTERM. With QUORVAL_E2E_PG
 // (a postgresql:// URL of a cluster) each server gets a fresh database of its own there.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { setSettings } from './support/settings.mjs';
 
 const buildDir = process.env.QUORVAL_BUILD_DIR ?? path.resolve(import.meta.dirname, '..', 'build');
 const clusterUrl = process.env.QUORVAL_E2E_PG ?? '';
@@ -90,10 +91,16 @@ function databaseUrl(url, name) {
 // written without quotes: PostgreSQL stores them in lower case, and unquoted names fold to it.
 // Booleans are written TRUE/FALSE; read back they differ ('1' against 't'), as do whole
 // decimals ('20.0' against '20'), so tests compare texts, dates and whole numbers.
-export async function startQuorval() {
+// `settings` (section → key → value) go into the main settings file before the start; `url` is
+// an https address when the server serves HTTPS.
+export async function startQuorval({ settings } = {}) {
   const program = path.join(buildDir, 'quorval');
   if (!existsSync(program)) throw new Error(`${program} is missing: build the target quorval first`);
   const home = mkdtempSync(path.join(tmpdir(), 'quorval-e2e-home-'));
+  if (settings) {
+    mkdirSync(path.join(home, 'Data'));
+    setSettings(home, settings);
+  }
   const backend = clusterUrl ? 'postgresql' : 'sqlite';
   const args = ['--home', home, '--port', '0', '--console'];
   let database = '';
@@ -140,5 +147,6 @@ export async function startQuorval() {
   };
   // For tests of the program's own ending: send a signal, then await `exited` ({ code, signal }).
   const kill = (signal) => child.kill(signal);
-  return { url: `http://127.0.0.1:${port}/`, home, backend, databaseUrl: dbUrl, sql, stop, kill, exited, log: () => out };
+  const scheme = /^listening on port \d+ \(HTTPS\)$/m.test(out) ? 'https' : 'http';
+  return { url: `${scheme}://127.0.0.1:${port}/`, home, backend, databaseUrl: dbUrl, sql, stop, kill, exited, log: () => out };
 }

@@ -1,7 +1,7 @@
 // One browser session spoken over plain HTTP (no browser): the page GET, the session cookie,
 // the page token, the page serial and control events, kept in step the way the runtime does.
 //
-//   const s = new HttpSession('http://127.0.0.1:PORT/');
+//   const s = new HttpSession('http://127.0.0.1:PORT/');      // { fetch } may replace the global fetch
 //   await s.get();                                   // GET /: cookie, token, serial, page body
 //   await s.login('Administrator', 'tulip');         // picks the login ID, posts btnOK; true once past the login page
 //   const answer = await s.event('btnOK', 'click', {}, { edtPassword: 'x' });
@@ -58,8 +58,9 @@ export function findElement(html, id) {
 
 export class HttpSession {
   // url: the server's root, e.g. 'http://127.0.0.1:8080/'.
-  constructor(url, { timeoutMs = 10000 } = {}) {
+  constructor(url, { timeoutMs = 10000, fetch = globalThis.fetch } = {}) {
     this.url = new URL('/', url).href;
+    this.fetch = fetch;
     this.timeoutMs = timeoutMs;
     this.cookie = '';
     this.csrfToken = '';
@@ -73,7 +74,7 @@ export class HttpSession {
   // GET / as a browser opening the page; returns { status, ms }. Throws unless the answer is 200.
   async get() {
     const started = performance.now();
-    const response = await fetch(this.url, {
+    const response = await this.fetch(this.url, {
       headers: this.cookie ? { Cookie: `QSID=${this.cookie}` } : {},
       signal: AbortSignal.timeout(this.timeoutMs),
     });
@@ -94,7 +95,7 @@ export class HttpSession {
   // Posts one control event and applies its answer (see the file's header).
   async event(control, event, args = {}, values = {}) {
     const started = performance.now();
-    const response = await fetch(new URL('event', this.url), {
+    const response = await this.fetch(new URL('event', this.url), {
       method: 'POST',
       headers: {
         'Content-Type': 'application/json',

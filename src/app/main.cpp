@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/https_setup.h"
 #include "app/mail_delivery.h"
 #include "app/options.h"
 #include "app/startup_notices.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     if (!options.databaseUrl.empty()) settings.overrideDatabaseUrl(options.databaseUrl);
     settings.LoadSettings();
     app::printConfigurationSummary(std::cout, settings, seeded);
+    app::HttpsSetup https = app::prepareHttps(settings.MainIniFile, home / "Data");
+    std::cout << "  web:             " << https.summary << "\n";
 
     session::SessionEnvironment environment;
     environment.home = home;
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
     const config::ServerSection serverSection = config::readServerSection(settings.MainIniFile);
     host.maxConnectionsPerAddress = serverSection.maxConnectionsPerAddress;
     host.allowedHosts = serverSection.allowedHosts;
+    host.tls = std::move(https.tls);
+    host.trustedProxies = std::move(https.trustedProxies);
     const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {

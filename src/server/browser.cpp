@@ -14,9 +14,10 @@ extern char** environ;
 
 namespace server {
 
-std::string startUrl(int port) {
-  if (port == 80) return "http://127.0.0.1/";
-  return "http://127.0.0.1:" + std::to_string(port) + "/";
+std::string startUrl(int port, bool https) {
+  const std::string scheme = https ? "https" : "http";
+  if (port == (https ? 443 : 80)) return scheme + "://127.0.0.1/";
+  return scheme + "://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 void launchProgram(const std::string& program, const std::string& url, LaunchFailure onFailure) {

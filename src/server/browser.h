@@ -14,8 +14,9 @@ class BrowserLaunchError : public std::runtime_error {
 };
 
 // The start page of a server listening on `port`, at the loopback address: no port part
-// for port 80 ("http://127.0.0.1/"), else "http://127.0.0.1:8888/".
-std::string startUrl(int port);
+// for port 80 ("http://127.0.0.1/"), else "http://127.0.0.1:8888/"; with `https`, likewise
+// for port 443 ("https://127.0.0.1/", "https://127.0.0.1:8443/").
+std::string startUrl(int port, bool https = false);
 
 // Called once with a message when the opener ran but reported failure.
 using LaunchFailure = std::function<void(const std::string& message)>;

@@ -26,6 +26,8 @@ ServerHost::ServerHost(ServerHostOptions options) : options_(std::move(options))
   web.maxConcurrentRequests = controller_.ThreadPoolSize;
   if (options_.maxConnectionsPerAddress) web.maxConnectionsPerAddress = *options_.maxConnectionsPerAddress;
   web.allowedHosts = options_.allowedHosts;
+  web.tls = options_.tls;
+  web.trustedProxies = options_.trustedProxies;
   web_ = std::make_unique<web::Host>(std::move(web));
 }
 
@@ -50,7 +52,7 @@ void ServerHost::changePort(std::string_view text) {
 std::optional<std::string> ServerHost::browserUrl() const {
   const std::optional<int> bound = web_->port();
   if (!bound) return std::nullopt;
-  return startUrl(*bound);
+  return startUrl(*bound, options_.tls.has_value());
 }
 
 void ServerHost::launchBrowser() {

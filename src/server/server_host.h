@@ -44,6 +44,9 @@ struct ServerHostOptions {
   // names allowed besides the machine's own; see web::HostOptions.
   std::optional<int> maxConnectionsPerAddress;
   std::vector<std::string> allowedHosts;
+  // HTTPS instead of plain HTTP, and the reverse proxies believed (see web::HostOptions).
+  std::optional<web::TlsFiles> tls;
+  web::TrustedProxies trustedProxies;
 };
 
 // Operations are called from the operator's thread (console or window); port(), listening()

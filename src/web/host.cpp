@@ -3,6 +3,7 @@
 
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/NetException.h>
+#include <Poco/Net/SecureServerSocket.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/ThreadPool.h>
@@ -35,6 +36,8 @@ class Host::Impl {
     context_.registry = &registry_;
     context_.work = &work_;
     context_.log = [this](const std::string& line) { log(line); };
+    context_.trustedProxies = options_.trustedProxies;
+    if (options_.tls) tlsContext_ = serverTlsContext(*options_.tls);
     sweeper_ = std::jthread([this](std::stop_token stop) { sweepLoop(stop); });
   }
 
@@ -83,6 +86,7 @@ class Host::Impl {
   int listen(int port) {
     if (port < 0 || port > 65535) throw HostError("cannot listen on port " + std::to_string(port) + ": out of range");
     Poco::Net::ServerSocket socket;
+    if (tlsContext_) socket = Poco::Net::SecureServerSocket(tlsContext_);
     try {
       // Reuse the address (a restart finds old connections in TIME_WAIT) but not the port:
       // another program listening there must make this fail.
@@ -110,7 +114,7 @@ class Host::Impl {
                                                   std::move(guards));
     server_->start();
     port_ = socket.address().port();
-    log("listening on port " + std::to_string(port_));
+    log("listening on port " + std::to_string(port_) + (tlsContext_ ? " (HTTPS)" : ""));
     return port_;
   }
 
@@ -149,6 +153,7 @@ class Host::Impl {
   std::mutex logMutex_;
   SessionRegistry registry_;
   HostContext context_;
+  Poco::Net::Context::Ptr tlsContext_;  // null: plain HTTP
   mutable std::mutex serverMutex_;
   std::unique_ptr<GuardedHttpServer> server_;
   int port_ = 0;

@@ -1,4 +1,4 @@
-// web::Host: the embedded HTTP server. Listens on 0.0.0.0, serves the sessions' pages and
+// web::Host: the embedded HTTP(S) server. Listens on 0.0.0.0, serves the sessions' pages and
 // events, the home's Files/ folder, the browser runtime and per-session files; ends idle
 // sessions; moves to another port on request. Thread-safe.
 #pragma once
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "web/client_address.h"
 #include "web/session.h"
+#include "web/tls.h"
 
 namespace util {
 class Clock;
@@ -69,10 +71,17 @@ struct HostOptions {
   std::vector<std::string> allowedHosts;
   // Largest request body taken (events are small).
   std::size_t maxBodyBytes = 1 << 20;
+  // Serves HTTPS with this certificate instead of plain HTTP (the default); then the session
+  // cookies are Secure and answers carry Strict-Transport-Security.
+  std::optional<TlsFiles> tls;
+  // Reverse proxies whose X-Forwarded-For and X-Forwarded-Proto are believed: a request they
+  // forward as "https" is treated as one that came over HTTPS.
+  TrustedProxies trustedProxies;
 };
 
 class Host {
  public:
+  // Throws TlsError when the certificate of options.tls cannot be used.
   explicit Host(HostOptions options);
   // Stops listening and ends every session.
   ~Host();

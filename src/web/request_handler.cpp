@@ -30,6 +30,8 @@ constexpr const char* kCookieName = "QSID";
 constexpr const char* kUserCookieName = "QUSER";
 constexpr int kUserCookieSeconds = 365 * 24 * 60 * 60;
 constexpr const char* kCsrfHeader = "X-CSRF-Token";
+// A year: browsers that once reached the server over HTTPS keep to it.
+constexpr const char* kTransportPolicy = "max-age=31536000";
 constexpr const char* kPagePolicy =
     "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; script-src 'self'; "
     "frame-ancestors 'none'; base-uri 'none'; form-action 'self'";
@@ -56,13 +58,18 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     const std::string& uri = request.getURI();
     const std::string path = uri.substr(0, uri.find('?'));
     int status = 500;
+    overHttps_ = reachedOverHttps(request, context_.trustedProxies);
+    if (overHttps_) response.set("Strict-Transport-Security", kTransportPolicy);
     try {
       status = route(request, response, path);
     } catch (const std::exception& e) {
       log("error serving " + loggable(path) + ": " + e.what());
       if (!response.sent()) status = sendText(response, 500, "The server could not answer this request.");
     }
-    if (context_.logRequests) log(request.getMethod() + " " + loggable(path) + " " + std::to_string(status));
+    if (context_.logRequests) {
+      log(clientAddressOf(request, context_.trustedProxies) + " " + request.getMethod() + " " + loggable(path) + " " +
+          std::to_string(status));
+    }
   }
 
  private:
@@ -227,16 +234,18 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     return 200;
   }
 
-  static void setSessionCookie(HTTPServerResponse& response, const std::string& id) {
+  void setSessionCookie(HTTPServerResponse& response, const std::string& id) const {
     Poco::Net::HTTPCookie cookie(kCookieName, id);
+    cookie.setSecure(overHttps_);
     cookie.setPath("/");
     cookie.setHttpOnly(true);
     cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
     response.addCookie(cookie);
   }
 
-  static void setUserCookie(HTTPServerResponse& response, const std::string& user) {
+  void setUserCookie(HTTPServerResponse& response, const std::string& user) const {
     Poco::Net::HTTPCookie cookie(kUserCookieName, Poco::Net::HTTPCookie::escape(user));
+    cookie.setSecure(overHttps_);
     cookie.setPath("/");
     cookie.setHttpOnly(true);
     cookie.setSameSite(Poco::Net::HTTPCookie::SAME_SITE_STRICT);
@@ -323,6 +332,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   }
 
   const HostContext& context_;
+  bool overHttps_ = false;  // this request came over HTTPS, natively or through a trusted proxy
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <Poco/Net/HTTPRequestHandler.h>
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 
+#include "web/client_address.h"
 #include "web/session_registry.h"
 
 namespace web {
@@ -21,6 +22,7 @@ struct HostContext {
   SessionRegistry* registry;
   std::counting_semaphore<>* work;
   std::function<void(const std::string&)> log;  // serialised, may be empty
+  TrustedProxies trustedProxies;
 };
 
 class RequestHandlerFactory final : public Poco::Net::HTTPRequestHandlerFactory {

@@ -203,6 +203,9 @@ TEST_F(ServerHostTest, LaunchBrowserOpensTheStartPageOfTheBoundPort) {
 TEST(Browser, StartUrlHasNoPortPartForPort80) {
   EXPECT_EQ(startUrl(80), "http://127.0.0.1/");
   EXPECT_EQ(startUrl(8888), "http://127.0.0.1:8888/");
+  EXPECT_EQ(startUrl(443, true), "https://127.0.0.1/");
+  EXPECT_EQ(startUrl(80, true), "https://127.0.0.1:80/");
+  EXPECT_EQ(startUrl(8443, true), "https://127.0.0.1:8443/");
 }
 
 TEST(Browser, OpenerThatCannotStartIsReported) {
