@@ -11,11 +11,13 @@
 #include "app/summary.h"
 #include "config/config.h"
 #include "config/home.h"
+#include "config/session_settings.h"
 #include "pages/user_session_state.h"
 #include "server/console.h"
 #include "server/window/server_window.h"
 #include "session/database_location.h"
 #include "session/login_throttle.h"
+#include "session/shared_logins.h"
 #include "util/build_info.h"
 #include "util/clock.h"
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
     const std::string databaseLocation =
         session::databaseLocation(options.databaseUrl, settings, environment.databaseFolder);
     const data::MigrationReport migration = session::migrateDatabase(databaseLocation);
+    environment.logins = std::make_shared<session::SharedLogins>(databaseLocation);
     std::cout << "  schema version:  " << migration.toVersion
               << (migration.fromVersion == migration.toVersion ? "" : " (upgraded)") << "\n"
               << std::endl;
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
     host.showFirstPage = pages::showFirstPage;
     host.startNotices = app::startupNotices(environment);
     host.clock = &clock;
+    const config::SessionSettings sessionSettings = config::readSessionSettings(settings);
+    host.sessionLifetime = sessionSettings.lifetime;
+    host.maxSessions = sessionSettings.maxSessions;
+    host.maxAnonymousSessions = sessionSettings.maxAnonymous;
     const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {

@@ -24,6 +24,9 @@ ServerHost::ServerHost(ServerHostOptions options) : options_(std::move(options))
   web.clock = options_.clock;
   web.idleLimit = controller_.SessionTimeout;
   web.maxConcurrentRequests = controller_.ThreadPoolSize;
+  if (options_.sessionLifetime) web.sessionLifetime = *options_.sessionLifetime;
+  if (options_.maxSessions) web.maxSessions = *options_.maxSessions;
+  if (options_.maxAnonymousSessions) web.maxAnonymousSessions = *options_.maxAnonymousSessions;
   web_ = std::make_unique<web::Host>(std::move(web));
 }
 

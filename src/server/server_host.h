@@ -2,6 +2,8 @@
 // the configured port, keep the log, move to another port, open the browser, stop.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +42,10 @@ struct ServerHostOptions {
   std::function<void(const std::string& url, std::function<void(const std::string&)> onFailure)> openUrl;
   // Whether each request served is logged.
   bool logRequests = true;
+  // Session limits besides the idle timeout; the web host's defaults when unset.
+  std::optional<std::chrono::milliseconds> sessionLifetime;
+  std::optional<std::size_t> maxSessions;
+  std::optional<std::size_t> maxAnonymousSessions;
 };
 
 // Operations are called from the operator's thread (console or window); port(), listening()
