@@ -101,7 +101,8 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
           // The detail may name files or hold SQL, so it goes to the log only.
           log(std::string("could not start a session: ") + e.what());
           response.set("Retry-After", "5");
-          return sendText(response, 503, "The server could not start a session just now; please try again in a moment.");
+          return sendText(response, 503,
+                          "The server could not start a session just now; please try again in a moment.");
         }
         fresh = true;
       }

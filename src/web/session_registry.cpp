@@ -212,10 +212,4 @@ std::size_t SessionRegistry::size() const {
   return sessions_.size();
 }
 
-std::size_t SessionRegistry::anonymousCount() const {
-  std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(sessions_.begin(), sessions_.end(), [](const auto& entry) { return !entry.second->owner(); }));
-}
-
 }  // namespace web

@@ -70,8 +70,6 @@ class SessionRegistry {
   // Returns how many.
   std::size_t sweep();
   std::size_t size() const;
-  // Open sessions nobody has signed in to.
-  std::size_t anonymousCount() const;
   // Milliseconds on the registry's clock.
   std::int64_t now() const;
 

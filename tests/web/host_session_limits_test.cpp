@@ -42,9 +42,8 @@ class LimitsPage final : public web::Page {
  private:
   Gate& gate_;
   web::Label& lblCount_ = add<web::Label>("lblCount", "0");
-  web::Button& btnCount_ = add<web::Button>("btnCount", "Count").onClick([this] {
-    lblCount_.setCaption(std::to_string(++count_));
-  });
+  web::Button& btnCount_ =
+      add<web::Button>("btnCount", "Count").onClick([this] { lblCount_.setCaption(std::to_string(++count_)); });
   web::Button& btnAnn_ = add<web::Button>("btnAnn", "Ann").onClick([this] { session().markSignedIn("ann"); });
   web::Button& btnBob_ = add<web::Button>("btnBob", "Bob").onClick([this] { session().markSignedIn("bob"); });
   web::Button& btnOut_ = add<web::Button>("btnOut", "Out").onClick([this] { session().markSignedOut(); });
