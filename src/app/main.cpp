@@ -1,5 +1,7 @@
 // Entry point of the booking server: options, the program folder and its settings, the
 // database schema, then the server host in the console or in its window.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -13,11 +15,13 @@
 #include "config/config.h"
 #include "config/home.h"
 #include "config/server_section.h"
+#include "config/session_settings.h"
 #include "pages/user_session_state.h"
 #include "server/console.h"
 #include "server/window/server_window.h"
 #include "session/database_location.h"
 #include "session/login_throttle.h"
+#include "session/shared_logins.h"
 #include "util/build_info.h"
 #include "util/clock.h"
 
@@ -40,6 +44,16 @@ bool useWindow(app::FrontEnd frontEnd, int& argc, char**& argv) {
   if (server::openWindowDisplay(argc, argv)) return true;
   if (frontEnd == app::FrontEnd::kWindow) throw app::OptionError("--window: cannot open the display");
   return false;
+}
+
+// Each signed-in session keeps a database connection (two or three descriptors on SQLite)
+// and each open browser connection a socket; the usual soft limit of 1,024 would end well
+// below the session cap. The hard limit is the system's word on what this process may use.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    raiseOpenFileLimit();
     const util::Clock& clock = util::SystemClock::instance();
     const std::filesystem::path home = std::filesystem::absolute(options.home);
     auto seeded = config::prepareHome(home, config::defaultsFolder());
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
     const std::string databaseLocation =
         session::databaseLocation(options.databaseUrl, settings, environment.databaseFolder);
     const data::MigrationReport migration = session::migrateDatabase(databaseLocation);
+    environment.logins = std::make_shared<session::SharedLogins>(databaseLocation);
     std::cout << "  schema version:  " << migration.toVersion
               << (migration.fromVersion == migration.toVersion ? "" : " (upgraded)") << "\n"
               << std::endl;
@@ -107,6 +123,10 @@ int main(int argc, char** argv) {
     host.allowedHosts = serverSection.allowedHosts;
     host.tls = std::move(https.tls);
     host.trustedProxies = std::move(https.trustedProxies);
+    const config::SessionSettings sessionSettings = config::readSessionSettings(settings);
+    host.sessionLifetime = sessionSettings.lifetime;
+    host.maxSessions = sessionSettings.maxSessions;
+    host.maxAnonymousSessions = sessionSettings.maxAnonymous;
     const auto mailDelivery = app::startMailDelivery(home, databaseLocation, options.databaseUrl, clock);
     return window ? server::runWindowFrontEnd(std::move(host)) : server::runConsoleFrontEnd(std::move(host));
   } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 // the configured port, keep the log, move to another port, open the browser, stop.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +49,10 @@ struct ServerHostOptions {
   // HTTPS instead of plain HTTP, and the reverse proxies believed (see web::HostOptions).
   std::optional<web::TlsFiles> tls;
   web::TrustedProxies trustedProxies;
+  // Session limits besides the idle timeout; the web host's defaults when unset.
+  std::optional<std::chrono::milliseconds> sessionLifetime;
+  std::optional<std::size_t> maxSessions;
+  std::optional<std::size_t> maxAnonymousSessions;
 };
 
 // Operations are called from the operator's thread (console or window); port(), listening()

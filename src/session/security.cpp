@@ -1,11 +1,14 @@
-// Login, password and approval-status operations on the session's table objects.
+// Login, password and approval-status operations on the session's table objects and the shared logins table.
 #include "session/security.h"
+
+#include <optional>
 
 #include "db/error.h"
 #include "session/access_rights.h"
 #include "session/login_throttle.h"
 #include "session/open_table.h"
 #include "session/password_hash.h"
+#include "session/shared_logins.h"
 #include "session/user_session.h"
 #include "util/ascii.h"
 
@@ -27,19 +30,12 @@ void storePassword(db::Table& security, std::string_view password) {
   security.post();
 }
 
-// Checks `typed` against the Security row the table stands on, upgrading a plain stored
-// password to its hashed form once it has been verified.
-bool checkStoredPassword(db::Table& security, std::string_view typed) {
-  const std::string stored = security.field("Password").asText();
-  if (!verifyPassword(typed, stored)) return false;
-  if (!isHashedPassword(stored)) storePassword(security, typed);
-  return true;
-}
+// The Security row a login is checked against.
+struct StoredLogin {
+  std::string loginID, password, level;
+};
 
-}  // namespace
-
-void EnsureAdministrator(TIWUserSession& session) {
-  db::Table& security = securityTable(session);
+void ensureAdministrator(db::Table& security, const std::string& defaultPassword) {
   if (security.findKey({std::string(kAdministratorLogin)})) {
     if (security.field("Level").asText() != "A") {
       security.edit();
@@ -50,7 +46,7 @@ void EnsureAdministrator(TIWUserSession& session) {
   }
   security.append();
   security.setField("LoginID", std::string(kAdministratorLogin));
-  security.setField("Password", hashPassword(session.Config.DefaultAdminPassword));
+  security.setField("Password", hashPassword(defaultPassword));
   security.setField("Level", "A");
   try {
     security.post();
@@ -61,27 +57,52 @@ void EnsureAdministrator(TIWUserSession& session) {
   }
 }
 
+}  // namespace
+
+// Before a login the session has no connection of its own: the logins are read through the
+// shared table, and so is the row a login is checked against.
+void EnsureAdministrator(TIWUserSession& session) {
+  const std::string& defaultPassword = session.Config.DefaultAdminPassword;
+  session.logins().withTable([&](db::Table& security) { ensureAdministrator(security, defaultPassword); });
+}
+
 std::vector<std::string> LoginIDs(TIWUserSession& session) {
-  db::Table& security = securityTable(session);
-  std::vector<std::string> ids;
-  for (security.first(); !security.eof(); security.next()) ids.push_back(security.field("LoginID").asText());
-  return ids;
+  return session.logins().withTable([](db::Table& security) {
+    std::vector<std::string> ids;
+    for (security.first(); !security.eof(); security.next()) ids.push_back(security.field("LoginID").asText());
+    return ids;
+  });
 }
 
 LoginResult Login(TIWUserSession& session, const std::string& loginID, std::string_view typed) {
-  EnsureAdministrator(session);
-  db::Table& security = securityTable(session);
-  if (!security.findKey({loginID})) return LoginResult::kInvalidLogin;
+  const std::string& defaultPassword = session.Config.DefaultAdminPassword;
+  const std::optional<StoredLogin> stored =
+      session.logins().withTable([&](db::Table& security) -> std::optional<StoredLogin> {
+        ensureAdministrator(security, defaultPassword);
+        if (!security.findKey({loginID})) return std::nullopt;
+        return StoredLogin{security.field("LoginID").asText(), security.field("Password").asText(),
+                           security.field("Level").asText()};
+      });
+  if (!stored) return LoginResult::kInvalidLogin;
+  // The wait and the hash check take their time outside the shared table's turns.
   LoginThrottle* throttle = session.environment().loginThrottle.get();
   if (throttle != nullptr) throttle->waitBeforeAttempt(throttleKey(loginID));
-  if (!checkStoredPassword(security, util::trimBlanks(typed))) {
+  const std::string_view trimmed = util::trimBlanks(typed);
+  if (!verifyPassword(trimmed, stored->password)) {
     if (throttle != nullptr) throttle->recordFailure(throttleKey(loginID));
     return LoginResult::kInvalidPassword;
   }
+  if (!isHashedPassword(stored->password)) {
+    // A plain stored password becomes its hashed form once verified, unless it was changed meanwhile.
+    session.logins().withTable([&](db::Table& security) {
+      if (security.findKey({loginID}) && security.field("Password").asText() == stored->password) {
+        storePassword(security, trimmed);
+      }
+    });
+  }
   if (throttle != nullptr) throttle->recordSuccess(throttleKey(loginID));
-  const std::string level = security.field("Level").asText();
-  session.Config.LoginID = security.field("LoginID").asText();
-  session.Config.AccessLevel = std::string(1, effectiveLevel(level));
+  session.Config.LoginID = stored->loginID;
+  session.Config.AccessLevel = std::string(1, effectiveLevel(stored->level));
   return LoginResult::kLoggedIn;
 }
 

@@ -1,5 +1,5 @@
 // What every session of the process is given when it starts: where the program and its
-// database are, the clock, and the shared login throttle.
+// database are, the clock, the shared login throttle and the shared logins table.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,7 @@ class Clock;
 namespace session {
 
 class LoginThrottle;
+class SharedLogins;
 
 struct SessionEnvironment {
   // The program folder (Data/ and Files/ live in it).
@@ -26,6 +27,9 @@ struct SessionEnvironment {
   const util::Clock* clock = nullptr;
   // Shared by the sessions; may be null (no slow-down).
   std::shared_ptr<LoginThrottle> loginThrottle;
+  // Where sessions list the logins and check a login before they have a connection of
+  // their own; shared by the sessions. May be null: each session then uses its own connection.
+  std::shared_ptr<SharedLogins> logins;
 };
 
 }  // namespace session

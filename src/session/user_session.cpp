@@ -2,6 +2,7 @@
 #include "session/user_session.h"
 
 #include "data/schema.h"
+#include "db/lazy_connection.h"
 #include "db/open.h"
 #include "session/database_location.h"
 #include "session/repairing_connection.h"
@@ -23,6 +24,7 @@ TIWUserSession::TIWUserSession(const SessionEnvironment& environment)
   for (const ReportFunction& function : userReportFunctions()) {
     ReportFunctions.add(function.declaration, function.description, function.category);
   }
+  logins_ = environment_.logins ? environment_.logins : std::make_shared<SharedLogins>(*DB);
   Schedule = std::make_unique<engine::TSchedule>(*DB, Config);
   Schedule->DayStart = Config.StartTime;
   Schedule->DayEnd = Config.EndTime;
@@ -35,13 +37,15 @@ std::unique_ptr<db::Connection> TIWUserSession::connect() {
   Config.LoadSettings();
   Config.DatabaseFolder = environment_.databaseFolder;
   Config.WriteDatabasePassword();
-  std::unique_ptr<db::Connection> connection = std::make_unique<RepairingConnection>(
-      db::open(databaseLocation(environment_.databaseOverride, Config, environment_.databaseFolder)));
-  data::createScratchTable(*connection);
-  // The scratch table is private to the connection, so it goes with a lost connection;
-  // the connection is made again before the statement that needs it.
-  connection->setReconnectHandler([made = connection.get()] { data::createScratchTable(*made); });
-  return connection;
+  return std::make_unique<db::LazyConnection>(
+      [location = databaseLocation(environment_.databaseOverride, Config, environment_.databaseFolder)] {
+        std::unique_ptr<db::Connection> connection = std::make_unique<RepairingConnection>(db::open(location));
+        data::createScratchTable(*connection);
+        // The scratch table is private to the connection, so it goes with a lost connection;
+        // the connection is made again before the statement that needs it.
+        connection->setReconnectHandler([made = connection.get()] { data::createScratchTable(*made); });
+        return connection;
+      });
 }
 
 TIWUserSession::~TIWUserSession() {

@@ -1,6 +1,7 @@
 // TIWUserSession: everything one browser user works with: the configuration, a database
-// connection of its own with a table object per table and the shared queries, the
-// scheduling engine, and the values the pages share as the user moves between them.
+// connection of its own (made when first needed) with a table object per table and the
+// shared queries, the scheduling engine, and the values the pages share as the user moves
+// between them.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/schedule.h"
 #include "session/report_functions.h"
 #include "session/session_environment.h"
+#include "session/shared_logins.h"
 #include "util/date.h"
 
 namespace session {
@@ -21,15 +23,15 @@ namespace session {
 class TIWUserSession {
  public:
   // The session start: loads the configuration, records the database folder and the
-  // database password, connects to database PL (the one in the Data folder, or the
-  // configured server), makes this connection's scratch table bookingtmp, registers the
-  // report functions, creates the engine with the day's first and last booking time, and
-  // sets SessionDate to today and SessionCategory to "All". Tables are opened when first
-  // needed (OpenTable). Throws db::Error when the database cannot be opened or the
-  // scratch table not made; nothing is left open then.
+  // database password, registers the report functions, creates the engine with the day's
+  // first and last booking time, and sets SessionDate to today and SessionCategory to "All".
+  // The connection to database PL (the one in the Data folder, or the configured server)
+  // and its scratch table bookingtmp are made at the first use of DB, so a session that
+  // never logs in holds none; a use that cannot make them throws db::Error, and the next
+  // use tries again. Tables are opened when first needed (OpenTable).
   explicit TIWUserSession(const SessionEnvironment& environment);
   // The session end: writes the database password back, frees the engine, closes the
-  // connection. Rows of bookingtmp go with the connection. Never throws.
+  // connection (when it was made). Rows of bookingtmp go with the connection. Never throws.
   ~TIWUserSession();
   TIWUserSession(const TIWUserSession&) = delete;
   TIWUserSession& operator=(const TIWUserSession&) = delete;
@@ -46,8 +48,18 @@ class TIWUserSession {
 
  public:
   // The session's own connection to database PL (its database session and connection in one);
-  // it repairs damaged tables after the request that met the damage (RepairingConnection).
+  // made at its first use (db::LazyConnection); it repairs damaged tables after the request
+  // that met the damage (RepairingConnection).
   const std::unique_ptr<db::Connection> DB;
+
+  // Where the login page lists the logins and a login is checked: the process's shared
+  // table when the environment gives one, else a table over DB.
+  SharedLogins& logins() { return *logins_; }
+
+ private:
+  std::shared_ptr<SharedLogins> logins_;
+
+ public:
 
   // One table object per table, opened by OpenTable when first needed.
   db::Table tblArchive{*DB, "archive"};

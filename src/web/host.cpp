@@ -27,8 +27,9 @@ class Host::Impl {
         clock_(options_.clock != nullptr ? *options_.clock : util::SystemClock::instance()),
         work_(options_.maxConcurrentRequests),
         pool_("web", 2, options_.maxConnections),
-        registry_(clock_, options_.idleLimit, options_.newSessionState, options_.showFirstPage,
-                  [this](const std::string& line) { log(line); }) {
+        registry_(clock_,
+                  {options_.idleLimit, options_.sessionLifetime, options_.maxSessions, options_.maxAnonymousSessions},
+                  options_.newSessionState, options_.showFirstPage, [this](const std::string& line) { log(line); }) {
     if (!options_.showFirstPage) throw std::invalid_argument("the host needs a first page for new sessions");
     context_.filesRoot = options_.home / "Files";
     context_.maxBodyBytes = options_.maxBodyBytes;

@@ -45,6 +45,13 @@ struct HostOptions {
   const util::Clock* clock = nullptr;
   // A session without a request for this long ends.
   std::chrono::milliseconds idleLimit = std::chrono::minutes(10);
+  // A session ends this long after it started, however busy.
+  std::chrono::milliseconds sessionLifetime = std::chrono::hours(12);
+  // Sessions open at once, and of them those nobody has signed in to; at either limit the
+  // anonymous session idle the longest gives way, and without one a new browser is told
+  // the server is busy (503).
+  std::size_t maxSessions = 1000;
+  std::size_t maxAnonymousSessions = 200;
   // How often idle sessions are looked for.
   std::chrono::milliseconds sweepEvery = std::chrono::seconds(15);
   // Requests handled at once (the rest wait their turn).

@@ -101,10 +101,17 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       if (!session) {
         try {
           session = context_.registry->create(arrivalOf(request));
-        } catch (const std::exception& e) {
+        } catch (const SessionLimitReached& e) {
           log(std::string("could not start a session: ") + e.what());
+          response.set("Retry-After", "5");
+          return sendText(response, 503, "The server is busy; please try again in a moment.");
+        } catch (const std::exception& e) {
           // Most often the database is out of reach for a while: the browser may try again.
-          return sendText(response, 503, std::string("Could not start a session: ") + e.what());
+          // The detail may name files or hold SQL, so it goes to the log only.
+          log(std::string("could not start a session: ") + e.what());
+          response.set("Retry-After", "5");
+          return sendText(response, 503,
+                          "The server could not start a session just now; please try again in a moment.");
         }
         fresh = true;
       }

@@ -26,6 +26,25 @@ void Session::setIdentity(std::string id, std::string csrfToken) {
   csrfToken_ = std::move(csrfToken);
 }
 
+void Session::markSignedIn(std::string owner) {
+  std::lock_guard lock(identityMutex_);
+  owner_ = std::move(owner);
+}
+
+void Session::markSignedOut() {
+  std::lock_guard lock(identityMutex_);
+  owner_.reset();
+}
+
+std::optional<std::string> Session::owner() const {
+  std::lock_guard lock(identityMutex_);
+  return owner_;
+}
+
+std::size_t Session::endOtherSessionsOf(const std::string& owner) {
+  return ownedSessionsEnder_ ? ownedSessionsEnder_(owner, *this) : 0;
+}
+
 void Session::rememberUser(std::string user) {
   arrival_.lastUser = user;
   userToRemember_ = std::move(user);

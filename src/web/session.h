@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,6 +65,26 @@ class Session {
   // Framework use (the registry, which keeps sessions by id): sets the new id and token.
   void setIdentity(std::string id, std::string csrfToken);
 
+  // Marks the session as signed in as `owner` (an application's name for the user; never a
+  // secret): it then no longer counts as anonymous for the host's session limits, and
+  // endOtherSessionsOf(owner) reaches it. A page calls it when a login succeeds.
+  void markSignedIn(std::string owner);
+  // Back to anonymous (a logout).
+  void markSignedOut();
+  // The owner while signed in; nullopt while anonymous. Thread-safe.
+  std::optional<std::string> owner() const;
+  // Ends every other session signed in as `owner` (a changed password or level): they are
+  // forgotten at once, and their browsers get a fresh session with the ended-session
+  // notice. This session stays. Returns how many were ended; 0 for a session no host keeps.
+  std::size_t endOtherSessionsOf(const std::string& owner);
+  // Framework use (the registry): what endOtherSessionsOf calls, with this session as the
+  // one to spare.
+  using OwnedSessionsEnder = std::function<std::size_t(const std::string& owner, const Session& except)>;
+  void setOwnedSessionsEnder(OwnedSessionsEnder ender) { ownedSessionsEnder_ = std::move(ender); }
+  // Framework use: ends the session from another thread, without waiting for a request it
+  // serves; ended() is true from then on. The registry calls it after forgetting the session.
+  void discard() { discarded_.store(true); }
+
   // What the browser brought when this session started: whether it still held the id of a
   // session that has ended since (idle, closed, or the server restarted), and the user it
   // last signed in as (empty when it names none). Set by the framework before the first page.
@@ -115,7 +136,7 @@ class Session {
 
   // Ends the session after the current request; the browser shows closingText.
   void end(std::string closingText);
-  bool ended() const { return ended_; }
+  bool ended() const { return ended_ || discarded_.load(); }
   // Releases the pages, the per-session object (running its end code) and the published files.
   // Framework use; idempotent.
   void finish();
@@ -125,6 +146,9 @@ class Session {
   // Milliseconds (on the Host's clock) of the last request; the Host's idle timeout reads it.
   std::int64_t lastActive() const { return lastActive_.load(); }
   void touch(std::int64_t millis) { lastActive_.store(millis); }
+  // Milliseconds (on the Host's clock) of the session's start; its lifetime counts from here.
+  std::int64_t startedAt() const { return startedAt_.load(); }
+  void setStartedAt(std::int64_t millis) { startedAt_.store(millis); }
 
   // The whole current page as an HTML document (GET /). Takes a new serial.
   std::string renderDocument();
@@ -187,6 +211,10 @@ class Session {
   SessionFiles files_;
   std::mutex mutex_;
   std::atomic<std::int64_t> lastActive_{0};
+  std::atomic<std::int64_t> startedAt_{0};
+  std::optional<std::string> owner_;  // under identityMutex_
+  OwnedSessionsEnder ownedSessionsEnder_;
+  std::atomic<bool> discarded_{false};
 };
 
 }  // namespace web

@@ -4,6 +4,7 @@
 #include "config/home.h"
 #include "session/database_location.h"
 #include "session/password_hash.h"
+#include "session/shared_logins.h"
 
 namespace session_testing {
 
@@ -21,6 +22,7 @@ SessionHome::SessionHome(const std::string& databaseLocation)
   const std::string location = databaseLocation.empty() ? (environment_.databaseFolder / "PL.sqlite").string()
                                                         : databaseLocation;
   session::migrateDatabase(location);
+  environment_.logins = std::make_shared<session::SharedLogins>(location);
 }
 
 }  // namespace session_testing

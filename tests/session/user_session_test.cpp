@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <thread>
 
@@ -169,11 +170,18 @@ TEST(UserSessionStart, UsesTheDatabaseOfTheDataFolderByDefault) {
   EXPECT_TRUE(session.DB->tableExists("Security"));
 }
 
-TEST(UserSessionStart, DatabaseThatCannotBeOpenedEndsTheStart) {
+TEST(UserSessionStart, DatabaseThatCannotBeOpenedFailsItsUsesUntilItCanBe) {
   SessionHome home;
   session::SessionEnvironment environment = home.environment();
-  environment.databaseOverride = (home.path() / "Data").string();  // a folder, not a database
-  EXPECT_THROW(TIWUserSession{environment}, db::Error);
+  const std::filesystem::path folder = home.path() / "later";
+  environment.databaseOverride = (folder / "PL.sqlite").string();  // its folder is missing
+  // The start needs no connection: a browser at the login page holds none.
+  TIWUserSession session{environment};
+  EXPECT_THROW(session.DB->tableExists("Security"), db::Error);
+  EXPECT_THROW(session.DB->tableExists("Security"), db::Error);
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(session.DB->tableExists("Security"));   // a new, empty database
+  EXPECT_TRUE(session.DB->tableExists("bookingtmp"));  // with its scratch table
 }
 
 }  // namespace

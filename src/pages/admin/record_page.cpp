@@ -300,8 +300,10 @@ void RecordPage::btnSaveClick() {
   if (data::CountRecords(db, key_.table, lookupKey) > 0) {
     // A refused update (a key taken by another record, a value the column cannot hold) is
     // shown, and the page goes back to browsing as after a save.
+    beforeUpdate(lookupKey);
     try {
       data::UpdateRecord(db, key_.table, lookupKey, columnValues(true));
+      afterUpdate(lookupKey);
     } catch (const db::Error& error) {
       alert(error.what());
     }
@@ -316,7 +318,10 @@ void RecordPage::btnSaveClick() {
 
 void RecordPage::btnDeleteClick() {
   const std::string key = cboKey_->text();
-  if (!key.empty()) data::DeleteRecord(*user_.DB, key_.table, key);
+  if (!key.empty()) {
+    data::DeleteRecord(*user_.DB, key_.table, key);
+    afterDelete(key);
+  }
   showBrowse();
   const int index = cboKey_->itemIndex();
   if (index >= 0) {

@@ -101,6 +101,13 @@ class RecordPage : public web::Page {
   virtual void afterRefill() {}
   // The stored form of a secret field's non-empty text.
   virtual db::Value secretValue(const std::string& text) { return db::Value(text); }
+  // Around a Save that changes the stored record of `key` (its key before a rename): just
+  // before the write, and once it has succeeded (logins end the other sessions of a login
+  // whose password or level changed).
+  virtual void beforeUpdate(const std::string& key) { (void)key; }
+  virtual void afterUpdate(const std::string& key) { (void)key; }
+  // After Delete removed the record of `key`.
+  virtual void afterDelete(const std::string& key) { (void)key; }
 
   // --- The shared steps, for the pages' own use ---
   void loadKey(const std::string& key);

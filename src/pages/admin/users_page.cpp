@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "data/record_store.h"
 #include "pages/admin/record_styles.h"
+#include "session/access_rights.h"
 #include "session/password_hash.h"
 #include "session/security.h"
 #include "session/user_session.h"
 #include "util/ascii.h"
 #include "util/translate.h"
+#include "web/session.h"
 
 namespace pages {
 
@@ -62,6 +65,20 @@ std::optional<std::string> TfrmManageSecurity::saveRefusal() {
 }
 
 void TfrmManageSecurity::afterKeyBoxLeft() { setFocus(*edtPassword_); }
+
+void TfrmManageSecurity::beforeUpdate(const std::string& key) {
+  const auto stored = data::ReadRecord(*user().DB, {"Security", "LoginID"}, key, {"Level"});
+  levelBefore_ = stored ? std::optional<char>(session::effectiveLevel(stored->front().asText())) : std::nullopt;
+}
+
+void TfrmManageSecurity::afterUpdate(const std::string& key) {
+  // An empty password box keeps the stored password.
+  const bool passwordChanged = !edtPassword_->text().empty();
+  const bool levelChanged = levelBefore_ && *levelBefore_ != session::effectiveLevel(cboLevel_->text());
+  if (passwordChanged || levelChanged) session().endOtherSessionsOf(key);
+}
+
+void TfrmManageSecurity::afterDelete(const std::string& key) { session().endOtherSessionsOf(key); }
 
 db::Value TfrmManageSecurity::secretValue(const std::string& text) {
   return db::Value(session::hashPassword(util::trimBlanks(text)));

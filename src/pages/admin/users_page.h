@@ -23,6 +23,13 @@ class TfrmManageSecurity final : public RecordPage {
   db::Value secretValue(const std::string& text) override;
   // Shows whether the Administrator still has the default password.
   void showDefaultPasswordNotice();
+  // A login whose password or level changes, or which is deleted, is signed out of its
+  // other sessions: rights it no longer has must not live on in an open browser.
+  void beforeUpdate(const std::string& key) override;
+  void afterUpdate(const std::string& key) override;
+  void afterDelete(const std::string& key) override;
+
+  std::optional<char> levelBefore_;  // of the login being saved; nullopt when none was stored
 
   web::Edit* edtPassword_ = nullptr;
   web::ComboBox* cboLevel_ = nullptr;

@@ -6,6 +6,7 @@
 #include "session/password_hash.h"
 #include "session/security.h"
 #include "util/translate.h"
+#include "web/session.h"
 
 namespace pages {
 
@@ -44,6 +45,8 @@ void TfrmChangePassword::OKBtnClick() {
       alert(TranslateText("Invalid password."));
       return;
     case session::PasswordChangeResult::kChanged:
+      // Whoever knew the old password is signed out everywhere else.
+      session().endOtherSessionsOf(session_.Config.LoginID);
       alert(TranslateText("Password changed."));
       session().show<TfrmMain>();
       return;

@@ -45,6 +45,7 @@ void TfrmLogin::btnOKClick() {
     case session::LoginResult::kLoggedIn:
       // The id the browser held before the login must not carry the login's rights.
       session().renewIdentity();
+      session().markSignedIn(session_.Config.LoginID);
       session().rememberUser(session_.Config.LoginID);
       session().show<TfrmMain>();
       return;

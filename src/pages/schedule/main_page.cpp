@@ -218,6 +218,7 @@ void TfrmMain::reportsClick() { session().show<TfrmReports>(cboResource_.text())
 void TfrmMain::logoutClick() {
   if (session_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
   session::Logout(session_);
+  session().markSignedOut();
   session().show<TfrmLogin>();
 }
 

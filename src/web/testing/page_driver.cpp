@@ -16,21 +16,29 @@ std::optional<std::string> EventResult::updateFor(const std::string& id) const {
   return std::nullopt;
 }
 
-PageDriver::PageDriver(const Session::StateFactory& factory) : session_(randomToken(), randomToken()) {
-  session_.createState(factory);
+PageDriver::PageDriver(const Session::StateFactory& factory)
+    : session_(std::make_shared<Session>(randomToken(), randomToken())) {
+  session_->createState(factory);
 }
 
-PageDriver::~PageDriver() { session_.finish(); }
+PageDriver::PageDriver(std::shared_ptr<Session> session) : session_(std::move(session)) {
+  if (!session_) throw std::invalid_argument("the page driver needs a session");
+}
+
+PageDriver::~PageDriver() {
+  std::lock_guard lock(session_->mutex());
+  session_->finish();
+}
 
 Page& PageDriver::page() const {
-  Page* page = session_.page();
+  Page* page = session_->page();
   if (page == nullptr) throw std::logic_error("no page is shown");
   return *page;
 }
 
 std::string PageDriver::load() {
-  std::string document = session_.renderDocument();
-  serial_ = session_.serial();
+  std::string document = session_->renderDocument();
+  serial_ = session_->serial();
   return document;
 }
 
@@ -52,7 +60,7 @@ EventResult PageDriver::answer(bool yes) {
 
 EventResult PageDriver::post(const nlohmann::json& event) {
   EventResult result;
-  result.answer = session_.handleEvent(event);
+  result.answer = session_->handleEvent(event);
   const auto& a = result.answer;
   if (a.contains("alerts")) result.alerts = a["alerts"].get<std::vector<std::string>>();
   if (a.contains("updates")) {

@@ -2,6 +2,7 @@
 // events, read the answers. Events run through the same cycle the Host uses.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,15 +33,17 @@ class PageDriver {
  public:
   // factory makes the application's per-session object (none when empty).
   explicit PageDriver(const Session::StateFactory& factory = {});
+  // Drives a session made elsewhere (by a SessionRegistry, with its first page shown).
+  explicit PageDriver(std::shared_ptr<Session> session);
   // Ends the session as the Host would, running the per-session object's end code.
   ~PageDriver();
   PageDriver(const PageDriver&) = delete;
   PageDriver& operator=(const PageDriver&) = delete;
 
-  Session& session() { return session_; }
+  Session& session() { return *session_; }
   template <class T, class... Args>
   T& show(Args&&... args) {
-    T& page = session_.show<T>(std::forward<Args>(args)...);
+    T& page = session_->show<T>(std::forward<Args>(args)...);
     load();
     return page;
   }
@@ -66,10 +69,10 @@ class PageDriver {
 
   // The serial the browser holds (updated from each answer).
   std::int64_t serial() const { return serial_; }
-  bool ended() const { return session_.ended(); }
+  bool ended() const { return session_->ended(); }
 
  private:
-  Session session_;
+  std::shared_ptr<Session> session_;
   nlohmann::json values_ = nlohmann::json::object();
   std::int64_t serial_ = 0;
   std::optional<long long> pendingConfirmation_;
