@@ -1,6 +1,8 @@
 // Login, password and approval-status operations on the session's table objects.
 #include "session/security.h"
 
+#include <algorithm>
+
 #include "db/error.h"
 #include "session/access_rights.h"
 #include "session/login_throttle.h"
@@ -8,6 +10,7 @@
 #include "session/password_hash.h"
 #include "session/user_session.h"
 #include "util/ascii.h"
+#include "util/translate.h"
 
 namespace session {
 namespace {
@@ -19,7 +22,10 @@ db::Table& securityTable(TIWUserSession& session) {
   return session.tblSecure;
 }
 
-std::string throttleKey(std::string_view loginID) { return "login:" + std::string(loginID); }
+// Whole seconds still to wait, rounded up so that "in 0 seconds" is never said.
+std::chrono::seconds wholeSeconds(std::chrono::milliseconds wait) {
+  return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(wait));
+}
 
 void storePassword(db::Table& security, std::string_view password) {
   security.edit();
@@ -41,9 +47,12 @@ bool checkStoredPassword(db::Table& security, std::string_view typed) {
 void EnsureAdministrator(TIWUserSession& session) {
   db::Table& security = securityTable(session);
   if (security.findKey({std::string(kAdministratorLogin)})) {
-    if (security.field("Level").asText() != "A") {
+    const bool levelWrong = security.field("Level").asText() != "A";
+    const bool noPassword = security.field("Password").asText().empty();
+    if (levelWrong || noPassword) {
       security.edit();
-      security.setField("Level", "A");
+      if (levelWrong) security.setField("Level", "A");
+      if (noPassword) security.setField("Password", hashPassword(session.Config.DefaultAdminPassword));
       security.post();
     }
     return;
@@ -68,47 +77,87 @@ std::vector<std::string> LoginIDs(TIWUserSession& session) {
   return ids;
 }
 
-LoginResult Login(TIWUserSession& session, const std::string& loginID, std::string_view typed) {
+LoginOutcome Login(TIWUserSession& session, const std::string& loginID, std::string_view typed,
+                   std::string_view clientAddress) {
   EnsureAdministrator(session);
   db::Table& security = securityTable(session);
-  if (!security.findKey({loginID})) return LoginResult::kInvalidLogin;
+  const bool known = security.findKey({loginID});
+  // An unknown login ID counts against the address only, so made-up IDs leave nothing behind.
+  const LoginThrottle::Attempt attempt{known ? loginID : std::string(), std::string(clientAddress)};
   LoginThrottle* throttle = session.environment().loginThrottle.get();
-  if (throttle != nullptr) throttle->waitBeforeAttempt(throttleKey(loginID));
-  if (!checkStoredPassword(security, util::trimBlanks(typed))) {
-    if (throttle != nullptr) throttle->recordFailure(throttleKey(loginID));
-    return LoginResult::kInvalidPassword;
+  if (throttle != nullptr) {
+    const std::chrono::milliseconds wait = throttle->admit(attempt);
+    if (wait.count() > 0) return {LoginResult::kTooManyAttempts, wholeSeconds(wait)};
   }
-  if (throttle != nullptr) throttle->recordSuccess(throttleKey(loginID));
+  if (!known) return {LoginResult::kInvalidLogin};
+  if (security.field("Password").asText().empty()) return {LoginResult::kNoPassword};
+  const std::string_view password = util::trimBlanks(typed);
+  if (!checkStoredPassword(security, password)) return {LoginResult::kInvalidPassword};
+  if (password.empty()) return {LoginResult::kNoPassword};
+  if (throttle != nullptr) throttle->succeeded(attempt);
   const std::string level = security.field("Level").asText();
   session.Config.LoginID = security.field("LoginID").asText();
   session.Config.AccessLevel = std::string(1, effectiveLevel(level));
-  return LoginResult::kLoggedIn;
+  // The password typed has just matched the stored one, so comparing it with the setting
+  // tells without hashing the setting again.
+  session.defaultPasswordInUse =
+      session.Config.LoginID == kAdministratorLogin && password == session.Config.DefaultAdminPassword;
+  return {LoginResult::kLoggedIn};
 }
 
 void Logout(TIWUserSession& session) {
   session.Config.AccessLevel.clear();
   session.Config.LoginID.clear();
+  session.defaultPasswordInUse = false;
 }
 
-PasswordChangeResult ChangePassword(TIWUserSession& session, std::string_view oldPassword,
-                                    std::string_view newPassword, std::string_view newPassword2) {
-  if (newPassword != newPassword2) return PasswordChangeResult::kMismatch;
+PasswordChangeOutcome ChangePassword(TIWUserSession& session, std::string_view oldPassword,
+                                     std::string_view newPassword, std::string_view newPassword2,
+                                     std::string_view clientAddress) {
+  if (newPassword != newPassword2) return {PasswordChangeResult::kMismatch};
   // Stored without blanks at its ends, as every check trims the typed password: a password
   // stored with them could never be typed so that it matches.
   const std::string_view trimmedNew = util::trimBlanks(newPassword);
-  if (trimmedNew.empty()) return PasswordChangeResult::kBlank;
-  if (!passwordFits(trimmedNew)) return PasswordChangeResult::kTooLong;
+  if (trimmedNew.empty()) return {PasswordChangeResult::kBlank};
+  if (!passwordLongEnough(trimmedNew, session.Config.MinPasswordLength)) return {PasswordChangeResult::kTooShort};
+  if (!passwordFits(trimmedNew)) return {PasswordChangeResult::kTooLong};
   db::Table& security = securityTable(session);
   const std::string& loginID = session.Config.LoginID;
-  if (loginID.empty() || !security.findKey({loginID})) return PasswordChangeResult::kInvalidPassword;
+  if (loginID.empty() || !security.findKey({loginID})) return {PasswordChangeResult::kInvalidPassword};
+  const LoginThrottle::Attempt attempt{loginID, std::string(clientAddress)};
   LoginThrottle* throttle = session.environment().loginThrottle.get();
-  if (throttle != nullptr) throttle->waitBeforeAttempt(throttleKey(loginID));
-  if (!verifyPassword(util::trimBlanks(oldPassword), security.field("Password").asText())) {
-    if (throttle != nullptr) throttle->recordFailure(throttleKey(loginID));
-    return PasswordChangeResult::kInvalidPassword;
+  if (throttle != nullptr) {
+    const std::chrono::milliseconds wait = throttle->admit(attempt);
+    if (wait.count() > 0) return {PasswordChangeResult::kTooManyAttempts, wholeSeconds(wait)};
   }
+  if (!verifyPassword(util::trimBlanks(oldPassword), security.field("Password").asText())) {
+    return {PasswordChangeResult::kInvalidPassword};
+  }
+  if (throttle != nullptr) throttle->succeeded(attempt);
   storePassword(security, trimmedNew);
-  return PasswordChangeResult::kChanged;
+  if (loginID == kAdministratorLogin) session.defaultPasswordInUse = trimmedNew == session.Config.DefaultAdminPassword;
+  return {PasswordChangeResult::kChanged};
+}
+
+std::string tooManyAttemptsMessage(std::chrono::seconds retryAfter) {
+  const long long seconds = retryAfter.count();
+  return util::TranslateText("Too many failed logins.") + " " + util::TranslateText("Try again in") + " " +
+         std::to_string(seconds) + " " + util::TranslateText(seconds == 1 ? "second." : "seconds.");
+}
+
+std::string failedLoginLogLine(std::string_view loginID, std::string_view clientAddress, std::string_view why) {
+  std::string shown(loginID);
+  // A line break in a login ID must not make up a log line of its own.
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "failed login as '" + shown + "' from " +
+         (clientAddress.empty() ? std::string("an unknown address") : std::string(clientAddress)) + ": " +
+         std::string(why);
+}
+
+std::string noPasswordMessage() {
+  return util::TranslateText("This account has no password yet. Ask the administrator to set one.");
 }
 
 void EnsureApprovalStatuses(TIWUserSession& session) {

@@ -107,6 +107,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
         continue;
       }
       session->touch(context_.registry->now());
+      session->setPeerAddress(request.clientAddress().host().toString());
       {
         WorkSlot slot(*context_.work);
         document = session->renderDocument();
@@ -158,6 +159,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       std::unique_lock lock(session->mutex());
       if (session->ended()) return sendJson(response, 200, {{"reload", true}});
       session->touch(context_.registry->now());
+      session->setPeerAddress(request.clientAddress().host().toString());
       {
         WorkSlot slot(*context_.work);
         answer = session->handleEvent(event);

@@ -49,6 +49,7 @@ std::shared_ptr<Session> SessionRegistry::create(Session::Arrival arrival) {
   auto session = std::make_shared<Session>(randomToken(), randomToken());
   session->touch(now());
   session->setArrival(std::move(arrival));
+  session->setLog(log_);
   {
     std::lock_guard requestLock(session->mutex());
     try {

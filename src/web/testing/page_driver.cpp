@@ -17,6 +17,7 @@ std::optional<std::string> EventResult::updateFor(const std::string& id) const {
 }
 
 PageDriver::PageDriver(const Session::StateFactory& factory) : session_(randomToken(), randomToken()) {
+  session_.setLog([this](const std::string& line) { logged_.push_back(line); });
   session_.createState(factory);
 }
 
