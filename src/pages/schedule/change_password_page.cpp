@@ -54,7 +54,7 @@ void TfrmChangePassword::OKBtnClick() {
       return;
     case session::PasswordChangeResult::kTooManyAttempts:
       session().log(
-          session::failedLoginLogLine(session_.Config.LoginID, address, "old password refused after too many failures"));
+          session::failedLoginLogLine(session_.Config.LoginID, address, "refused after too many wrong old passwords"));
       alert(session::tooManyAttemptsMessage(outcome.retryAfter));
       return;
     case session::PasswordChangeResult::kChanged:
