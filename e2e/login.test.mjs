@@ -34,22 +34,35 @@ test('Administrator logs in with the default password, changes it, logs out and 
   assert.match(server.log(), /default password/);
 
   await logIn(page, 'Administrator', 'tulip');
+  // The default password is still in force: the schedule says so, with a way to change it.
+  const banner = page.getByText('The Administrator account still has the default password.');
+  await banner.waitFor();
+  assert.ok(await banner.isVisible());
+  const changeNow = page.locator('#rgnDefaultPassword').getByRole('button', { name: 'Change Password' });
+  assert.ok(await changeNow.isVisible());
 
   await fromMenu(page, 'File', 'Change Password');
   await page.locator('#edtOldPassword').fill('tulip');
   await page.locator('#edtNewPassword').fill('Rose 42');
   await page.locator('#edtNewPassword2').fill('Rose 42');
   await page.locator('#OKBtn').click();
+  await expectAlert(page, 'Passwords must be at least 8 characters long.');
+  await page.locator('#edtNewPassword').fill('Rose 42 red');
+  await page.locator('#edtNewPassword2').fill('Rose 42 red');
+  await page.locator('#OKBtn').click();
   await expectAlert(page, 'Password changed.');
   await page.locator('#Planner1').waitFor();
+  assert.equal(await banner.count(), 0, 'no notice once the password is changed');
 
   await logOut(page, 'Administrator');
 
   await submitLogin(page, 'Administrator', 'tulip');
   await expectAlert(page, 'Invalid password');
   assert.equal(await page.title(), 'Login');
+  assert.match(server.log(), /^failed login as 'Administrator' from 127\.0\.0\.1: wrong password$/m);
 
-  await logIn(page, 'Administrator', 'Rose 42');
+  await logIn(page, 'Administrator', 'Rose 42 red');
+  assert.equal(await banner.count(), 0);
   assert.doesNotMatch(server.log(), /tulip|Rose 42|argon2id/, 'no password or hash in the log');
   await context.close();
 });

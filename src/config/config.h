@@ -124,7 +124,8 @@ class TConfig {
   bool EnableBlocks = false;
   bool BlocksMustContainSameType = false;
   bool BlockBookedIfResourceBooked = false;
-  std::string DefaultAdminPassword = "tulip";  // read only; never written back
+  std::string DefaultAdminPassword = "tulip";  // read only; never written back; never empty
+  int MinPasswordLength = 8;                   // for new passwords; read only; never written back
 
   // Section "WebOptions".
   bool TopicPulldown = true;

@@ -8,6 +8,7 @@
 #include "config/ini_file.h"
 #include "config/locale_section.h"
 #include "config/stored_secret.h"
+#include "util/ascii.h"
 #include "util/files.h"
 
 namespace config {
@@ -150,7 +151,12 @@ void TConfig::readOptionsFrom(const IniFile& ini) {
   EnableBlocks = read.boolean(kOptions, "EnableBlocks", false);
   BlocksMustContainSameType = read.boolean(kOptions, "BlocksMustContainSameType", false);
   BlockBookedIfResourceBooked = read.boolean(kOptions, "BlockBookedIfResourceBooked", false);
-  DefaultAdminPassword = read.text(kOptions, "DefaultAdminPassword", "tulip");
+  // Without blanks at its ends, as a typed password is checked; and never empty, as an empty
+  // password never logs in: either would lock the Administrator out.
+  DefaultAdminPassword = util::trimBlanks(read.text(kOptions, "DefaultAdminPassword", "tulip"));
+  if (DefaultAdminPassword.empty()) DefaultAdminPassword = "tulip";
+  // Up to the longest password taken (128 characters).
+  MinPasswordLength = read.integer(kOptions, "MinPasswordLength", 8, 1, 128);
 
   TopicPulldown = read.boolean(kWebOptions, "TopicPulldown", true);
   ContactPulldown = read.boolean(kWebOptions, "ContactPulldown", true);

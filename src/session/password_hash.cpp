@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "util/encoding.h"
+#include "util/translate.h"
 
 namespace session {
 namespace {
@@ -51,6 +52,15 @@ void setPasswordHashCost(PasswordHashCost cost) {
 }
 
 bool passwordFits(std::string_view password) { return util::countCodePoints(password) <= kPasswordMaxLength; }
+
+bool passwordLongEnough(std::string_view password, int minLength) {
+  return minLength <= 0 || util::countCodePoints(password) >= static_cast<std::size_t>(minLength);
+}
+
+std::string passwordTooShortMessage(int minLength) {
+  return util::TranslateText("Passwords must be at least") + " " + std::to_string(minLength) + " " +
+         util::TranslateText("characters long.");
+}
 
 bool isHashedPassword(std::string_view stored) { return stored.starts_with(kHashPrefix); }
 

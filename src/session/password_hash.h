@@ -32,6 +32,12 @@ inline constexpr std::string_view kPasswordTooLongMessage = "Passwords cannot be
 // Whether `password` has at most kPasswordMaxLength characters (code points).
 bool passwordFits(std::string_view password);
 
+// Whether `password` has at least `minLength` characters (code points): the rule for a new
+// password (the MinPasswordLength setting). Passwords stored before keep working.
+bool passwordLongEnough(std::string_view password, int minLength);
+// What a page shows when a new password is shorter than `minLength`, translated.
+std::string passwordTooShortMessage(int minLength);
+
 // Whether a stored value is a hash made by hashPassword (it starts with "$argon2id$"), as
 // opposed to a password stored in plain by earlier data.
 bool isHashedPassword(std::string_view stored);

@@ -1,6 +1,7 @@
 // Login, password and approval-status operations on the session's table objects and the shared logins table.
 #include "session/security.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "db/error.h"
@@ -11,6 +12,7 @@
 #include "session/shared_logins.h"
 #include "session/user_session.h"
 #include "util/ascii.h"
+#include "util/translate.h"
 
 namespace session {
 namespace {
@@ -22,7 +24,10 @@ db::Table& securityTable(TIWUserSession& session) {
   return session.tblSecure;
 }
 
-std::string throttleKey(std::string_view loginID) { return "login:" + std::string(loginID); }
+// Whole seconds still to wait, rounded up so that "in 0 seconds" is never said.
+std::chrono::seconds wholeSeconds(std::chrono::milliseconds wait) {
+  return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(wait));
+}
 
 void storePassword(db::Table& security, std::string_view password) {
   security.edit();
@@ -35,11 +40,15 @@ struct StoredLogin {
   std::string loginID, password, level;
 };
 
+// The built-in Administrator exists, with level "A" and a password (the default when it has none).
 void ensureAdministrator(db::Table& security, const std::string& defaultPassword) {
   if (security.findKey({std::string(kAdministratorLogin)})) {
-    if (security.field("Level").asText() != "A") {
+    const bool levelWrong = security.field("Level").asText() != "A";
+    const bool noPassword = security.field("Password").asText().empty();
+    if (levelWrong || noPassword) {
       security.edit();
-      security.setField("Level", "A");
+      if (levelWrong) security.setField("Level", "A");
+      if (noPassword) security.setField("Password", hashPassword(defaultPassword));
       security.post();
     }
     return;
@@ -74,7 +83,8 @@ std::vector<std::string> LoginIDs(TIWUserSession& session) {
   });
 }
 
-LoginResult Login(TIWUserSession& session, const std::string& loginID, std::string_view typed) {
+LoginOutcome Login(TIWUserSession& session, const std::string& loginID, std::string_view typed,
+                   std::string_view clientAddress) {
   const std::string& defaultPassword = session.Config.DefaultAdminPassword;
   const std::optional<StoredLogin> stored =
       session.logins().withTable([&](db::Table& security) -> std::optional<StoredLogin> {
@@ -83,53 +93,90 @@ LoginResult Login(TIWUserSession& session, const std::string& loginID, std::stri
         return StoredLogin{security.field("LoginID").asText(), security.field("Password").asText(),
                            security.field("Level").asText()};
       });
-  if (!stored) return LoginResult::kInvalidLogin;
-  // The wait and the hash check take their time outside the shared table's turns.
+  // An unknown login ID counts against the address only, so made-up IDs leave nothing behind.
+  const LoginThrottle::Attempt attempt{stored ? loginID : std::string(), std::string(clientAddress)};
   LoginThrottle* throttle = session.environment().loginThrottle.get();
-  if (throttle != nullptr) throttle->waitBeforeAttempt(throttleKey(loginID));
-  const std::string_view trimmed = util::trimBlanks(typed);
-  if (!verifyPassword(trimmed, stored->password)) {
-    if (throttle != nullptr) throttle->recordFailure(throttleKey(loginID));
-    return LoginResult::kInvalidPassword;
+  if (throttle != nullptr) {
+    const std::chrono::milliseconds wait = throttle->admit(attempt);
+    if (wait.count() > 0) return {LoginResult::kTooManyAttempts, wholeSeconds(wait)};
   }
+  if (!stored) return {LoginResult::kInvalidLogin};
+  if (stored->password.empty()) return {LoginResult::kNoPassword};
+  // The hash check takes its time outside the shared table's turns.
+  const std::string_view password = util::trimBlanks(typed);
+  if (!verifyPassword(password, stored->password)) return {LoginResult::kInvalidPassword};
   if (!isHashedPassword(stored->password)) {
     // A plain stored password becomes its hashed form once verified, unless it was changed meanwhile.
     session.logins().withTable([&](db::Table& security) {
       if (security.findKey({loginID}) && security.field("Password").asText() == stored->password) {
-        storePassword(security, trimmed);
+        storePassword(security, password);
       }
     });
   }
-  if (throttle != nullptr) throttle->recordSuccess(throttleKey(loginID));
+  if (password.empty()) return {LoginResult::kNoPassword};
+  if (throttle != nullptr) throttle->succeeded(attempt);
   session.Config.LoginID = stored->loginID;
   session.Config.AccessLevel = std::string(1, effectiveLevel(stored->level));
-  return LoginResult::kLoggedIn;
+  // The password typed has just matched the stored one, so comparing it with the setting
+  // tells without hashing the setting again.
+  session.defaultPasswordInUse =
+      session.Config.LoginID == kAdministratorLogin && password == session.Config.DefaultAdminPassword;
+  return {LoginResult::kLoggedIn};
 }
 
 void Logout(TIWUserSession& session) {
   session.Config.AccessLevel.clear();
   session.Config.LoginID.clear();
+  session.defaultPasswordInUse = false;
 }
 
-PasswordChangeResult ChangePassword(TIWUserSession& session, std::string_view oldPassword,
-                                    std::string_view newPassword, std::string_view newPassword2) {
-  if (newPassword != newPassword2) return PasswordChangeResult::kMismatch;
+PasswordChangeOutcome ChangePassword(TIWUserSession& session, std::string_view oldPassword,
+                                     std::string_view newPassword, std::string_view newPassword2,
+                                     std::string_view clientAddress) {
+  if (newPassword != newPassword2) return {PasswordChangeResult::kMismatch};
   // Stored without blanks at its ends, as every check trims the typed password: a password
   // stored with them could never be typed so that it matches.
   const std::string_view trimmedNew = util::trimBlanks(newPassword);
-  if (trimmedNew.empty()) return PasswordChangeResult::kBlank;
-  if (!passwordFits(trimmedNew)) return PasswordChangeResult::kTooLong;
+  if (trimmedNew.empty()) return {PasswordChangeResult::kBlank};
+  if (!passwordLongEnough(trimmedNew, session.Config.MinPasswordLength)) return {PasswordChangeResult::kTooShort};
+  if (!passwordFits(trimmedNew)) return {PasswordChangeResult::kTooLong};
   db::Table& security = securityTable(session);
   const std::string& loginID = session.Config.LoginID;
-  if (loginID.empty() || !security.findKey({loginID})) return PasswordChangeResult::kInvalidPassword;
+  if (loginID.empty() || !security.findKey({loginID})) return {PasswordChangeResult::kInvalidPassword};
+  const LoginThrottle::Attempt attempt{loginID, std::string(clientAddress)};
   LoginThrottle* throttle = session.environment().loginThrottle.get();
-  if (throttle != nullptr) throttle->waitBeforeAttempt(throttleKey(loginID));
-  if (!verifyPassword(util::trimBlanks(oldPassword), security.field("Password").asText())) {
-    if (throttle != nullptr) throttle->recordFailure(throttleKey(loginID));
-    return PasswordChangeResult::kInvalidPassword;
+  if (throttle != nullptr) {
+    const std::chrono::milliseconds wait = throttle->admit(attempt);
+    if (wait.count() > 0) return {PasswordChangeResult::kTooManyAttempts, wholeSeconds(wait)};
   }
+  if (!verifyPassword(util::trimBlanks(oldPassword), security.field("Password").asText())) {
+    return {PasswordChangeResult::kInvalidPassword};
+  }
+  if (throttle != nullptr) throttle->succeeded(attempt);
   storePassword(security, trimmedNew);
-  return PasswordChangeResult::kChanged;
+  if (loginID == kAdministratorLogin) session.defaultPasswordInUse = trimmedNew == session.Config.DefaultAdminPassword;
+  return {PasswordChangeResult::kChanged};
+}
+
+std::string tooManyAttemptsMessage(std::chrono::seconds retryAfter) {
+  const long long seconds = retryAfter.count();
+  return util::TranslateText("Too many failed logins.") + " " + util::TranslateText("Try again in") + " " +
+         std::to_string(seconds) + " " + util::TranslateText(seconds == 1 ? "second." : "seconds.");
+}
+
+std::string failedLoginLogLine(std::string_view loginID, std::string_view clientAddress, std::string_view why) {
+  std::string shown(loginID);
+  // A line break in a login ID must not make up a log line of its own.
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "failed login as '" + shown + "' from " +
+         (clientAddress.empty() ? std::string("an unknown address") : std::string(clientAddress)) + ": " +
+         std::string(why);
+}
+
+std::string noPasswordMessage() {
+  return util::TranslateText("This account has no password yet. Ask the administrator to set one.");
 }
 
 void EnsureApprovalStatuses(TIWUserSession& session) {

@@ -100,6 +100,9 @@ class TIWUserSession {
   util::Date SessionDate;         // the date the schedule page shows
   std::string SessionCategory;    // the schedule page's resource category; "All" for none
   bool SearchForward = false;     // a booking search walks forward through its results
+  // The Administrator is logged in with the DefaultAdminPassword setting still its password
+  // (found at login, cleared by a password change and at logout).
+  bool defaultPasswordInUse = false;
 };
 
 }  // namespace session

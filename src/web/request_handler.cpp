@@ -123,6 +123,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
         continue;
       }
       session->touch(context_.registry->now());
+      session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
       {
         WorkSlot slot(*context_.work);
         document = session->renderDocument();
@@ -174,6 +175,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       std::unique_lock lock(session->mutex());
       if (session->ended()) return sendJson(response, 200, {{"reload", true}});
       session->touch(context_.registry->now());
+      session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
       {
         WorkSlot slot(*context_.work);
         answer = session->handleEvent(event);

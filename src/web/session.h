@@ -100,6 +100,18 @@ class Session {
   // Framework use: the user to keep in the browser, when one was remembered since the last call.
   std::optional<std::string> takeRememberedUser() { return std::exchange(userToRemember_, std::nullopt); }
 
+  // The address of the client that sent the request being served, as the Host tells it;
+  // empty when none is known. Set by the framework for each page and event request.
+  const std::string& peerAddress() const { return peerAddress_; }
+  void setPeerAddress(std::string address) { peerAddress_ = std::move(address); }
+
+  // Writes one line to the server's log. Never give it a password, a hash or a session id.
+  void log(const std::string& line) const {
+    if (log_) log_(line);
+  }
+  // Framework use: where log() writes (the Host's log, which serialises the calls).
+  void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
   // Makes the application's per-session object (once, when the session starts).
   void createState(const StateFactory& factory);
   // The per-session object as T; throws std::logic_error when there is none or it is no T.
@@ -199,6 +211,8 @@ class Session {
   bool identityRenewal_ = false;
   Arrival arrival_;
   std::optional<std::string> userToRemember_;
+  std::string peerAddress_;
+  std::function<void(const std::string&)> log_;
   std::unique_ptr<SessionState> state_;
   std::unique_ptr<Page> page_;
   std::vector<std::unique_ptr<Page>> retired_;

@@ -90,6 +90,7 @@ std::shared_ptr<Session> SessionRegistry::create(Session::Arrival arrival) {
   session->setArrival(std::move(arrival));
   session->setOwnedSessionsEnder(
       [this](const std::string& owner, const Session& except) { return endOwnedBy(owner, &except); });
+  session->setLog(log_);
   {
     std::lock_guard requestLock(session->mutex());
     try {

@@ -78,6 +78,13 @@ TEST_F(UsersPageTest, LongPasswordsAreStoredWholeAndLongerOnesRefusedWithAMessag
       {longest, {}, longest},
       {longest + "x", {std::string(session::kPasswordTooLongMessage)}, longest},
       {std::string(300, 'x'), {std::string(session::kPasswordTooLongMessage)}, longest},
+      // At least 8 characters, not counting blanks at the ends; an accented letter is one.
+      {"seven 7", {"Passwords must be at least 8 characters long."}, longest},
+      {"   1234567  ", {"Passwords must be at least 8 characters long."}, longest},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       {"Passwords must be at least 8 characters long."},
+       longest},
+      {"\xC3\xA9t\xC3\xA9 2026", {}, "\xC3\xA9t\xC3\xA9 2026"},
   };
   for (const Case& c : cases) {
     open<TfrmManageSecurity>();  // a refused save leaves the page in Edit mode
@@ -94,7 +101,7 @@ TEST_F(UsersPageTest, TheAdministratorComesBackWithTheDefaultPassword) {
   EXPECT_TRUE(defaultPasswordNoticeShown());
   // A new password hides the notice once the list is filled again.
   click("btnEdit");
-  type("edtPassword", "rose");
+  type("edtPassword", "rose garden");
   click("btnSave");
   EXPECT_FALSE(defaultPasswordNoticeShown());
 
@@ -107,6 +114,20 @@ TEST_F(UsersPageTest, TheAdministratorComesBackWithTheDefaultPassword) {
   EXPECT_EQ(control<web::ComboBox>("cboLoginID").items(), (Texts{"Administrator", "sam"}));
   EXPECT_TRUE(session::verifyPassword("tulip", storedPassword("Administrator")));
   EXPECT_TRUE(defaultPasswordNoticeShown());
+}
+
+TEST_F(UsersPageTest, TheMinimumLengthIsTheSetting) {
+  db().execute("INSERT INTO Security (LoginID,Password,Level) VALUES ('amy','plain','U')");
+  user().Config.MinPasswordLength = 12;
+  open<TfrmManageSecurity>();
+  choose("cboLoginID", "amy");
+  click("btnEdit");
+  type("edtPassword", "eleven 1234");
+  EXPECT_EQ(click("btnSave"), Texts{"Passwords must be at least 12 characters long."});
+  EXPECT_EQ(storedPassword("amy"), "plain");
+  type("edtPassword", "twelve 12345");
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_TRUE(session::verifyPassword("twelve 12345", storedPassword("amy")));
 }
 
 TEST_F(UsersPageTest, TheAdministratorsLevelIsSetBackAfterASave) {

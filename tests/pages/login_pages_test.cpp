@@ -157,7 +157,8 @@ TEST_F(LoginPagesTest, ChangePasswordMessagesInOrder) {
       {"tulip", "", "x", "Passwords do not match.", true},
       {"tulip", "", "", "Passwords cannot be blank.", true},
       {"wrong", "a", "b", "Passwords do not match.", true},
-      {"wrong", "rose", "rose", "Invalid password.", false},
+      {"wrong", "rose", "rose", "Passwords must be at least 8 characters long.", true},
+      {"wrong", "rose garden", "rose garden", "Invalid password.", false},
   };
   for (const Case& c : cases) {
     driver_.set("edtOldPassword", c.oldPassword);
@@ -169,14 +170,14 @@ TEST_F(LoginPagesTest, ChangePasswordMessagesInOrder) {
     EXPECT_TRUE(showing<TfrmChangePassword>());
   }
   driver_.set("edtOldPassword", "tulip");
-  driver_.set("edtNewPassword", "rose");
-  driver_.set("edtNewPassword2", "rose");
+  driver_.set("edtNewPassword", "rose garden");
+  driver_.set("edtNewPassword2", "rose garden");
   EXPECT_EQ(driver_.fire("OKBtn").alerts, std::vector<std::string>{"Password changed."});
   EXPECT_TRUE(showing<TfrmMain>());
 
   clickMenu("mnuLogout");
   EXPECT_EQ(login("Administrator", "tulip"), std::vector<std::string>{"Invalid password"});
-  EXPECT_TRUE(login("Administrator", "rose").empty());
+  EXPECT_TRUE(login("Administrator", "rose garden").empty());
 }
 
 TEST_F(LoginPagesTest, ChangedPasswordsAreStoredWholeAndLongerOnesRefusedWithAMessage) {
@@ -227,8 +228,8 @@ TEST_F(LoginPagesTest, ChangePasswordCancelKeepsThePassword) {
   login("Administrator", "tulip");
   clickMenu("mnuChangePassword");
   driver_.set("edtOldPassword", "tulip");
-  driver_.set("edtNewPassword", "rose");
-  driver_.set("edtNewPassword2", "rose");
+  driver_.set("edtNewPassword", "rose garden");
+  driver_.set("edtNewPassword2", "rose garden");
   driver_.fire("CancelBtn");
   EXPECT_TRUE(showing<TfrmMain>());
   clickMenu("mnuLogout");
@@ -280,6 +281,77 @@ TEST_F(LoginPagesTest, LoginIsRememberedForTheBrowserAndTheNextLoginPage) {
   ASSERT_TRUE(showing<TfrmLogin>());
   EXPECT_EQ(driver_.control<web::ComboBox>("cboLogin").text(), "bob");
   EXPECT_FALSE(driver_.control<web::Label>("lblSessionEnded").visible());
+}
+
+TEST_F(LoginPagesTest, RepeatedFailuresAreRefusedAtOnceWithTheWaitAndLogged) {
+  addLogin("amy", "amy's password", "U");
+  driver_.session().setPeerAddress("192.0.2.7");
+  driver_.show<TfrmLogin>();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(login("amy", "guess"), std::vector<std::string>{"Invalid password"});
+  // The right password too: nothing is checked while a wait is owed.
+  EXPECT_EQ(login("amy", "amy's password"),
+            std::vector<std::string>{"Too many failed logins. Try again in 1 second."});
+  EXPECT_TRUE(showing<TfrmLogin>());
+  EXPECT_TRUE(user().Config.LoginID.empty());
+  home_.clock().advanceMillis(1000);
+  EXPECT_TRUE(login("amy", "amy's password").empty());
+  ASSERT_TRUE(showing<TfrmMain>());
+
+  const std::vector<std::string>& logged = driver_.logged();
+  ASSERT_EQ(logged.size(), 4u);
+  EXPECT_EQ(logged[0], "failed login as 'amy' from 192.0.2.7: wrong password");
+  EXPECT_EQ(logged[3], "failed login as 'amy' from 192.0.2.7: refused after too many failures");
+  for (const std::string& line : logged) EXPECT_EQ(line.find("guess"), std::string::npos) << line;
+}
+
+TEST_F(LoginPagesTest, ManyLoginsFromOneAddressAreRefused) {
+  for (const char* loginID : {"amy", "bob", "cat", "dan", "eve"}) addLogin(loginID, "pw", "U");
+  driver_.session().setPeerAddress("198.51.100.9");
+  driver_.show<TfrmLogin>();
+  for (int round = 0; round < 2; ++round) {
+    for (const char* loginID : {"amy", "bob", "cat", "dan", "eve"}) {
+      EXPECT_EQ(login(loginID, "guess"), std::vector<std::string>{"Invalid password"}) << loginID;
+    }
+  }
+  EXPECT_EQ(login("amy", "pw"), std::vector<std::string>{"Too many failed logins. Try again in 1 second."});
+  driver_.session().setPeerAddress("198.51.100.10");  // another computer is not held back
+  EXPECT_TRUE(login("amy", "pw").empty());
+}
+
+TEST_F(LoginPagesTest, AnAccountWithoutAPasswordIsToldToAskTheAdministrator) {
+  addLogin("sam", "", "U");  // as the users page leaves a new account saved with an empty box
+  driver_.show<TfrmLogin>();
+  for (const char* typed : {"", "  ", "anything"}) {
+    EXPECT_EQ(login("sam", typed),
+              std::vector<std::string>{"This account has no password yet. Ask the administrator to set one."});
+    EXPECT_TRUE(showing<TfrmLogin>());
+    EXPECT_TRUE(user().Config.LoginID.empty());
+  }
+}
+
+TEST_F(LoginPagesTest, TheScheduleTellsTheAdministratorToChangeTheDefaultPassword) {
+  addLogin("amy", "amy's password", "A");
+  driver_.show<TfrmLogin>();
+  login("Administrator", "tulip");
+  ASSERT_TRUE(showing<TfrmMain>());
+  EXPECT_TRUE(driver_.control<web::Region>("rgnDefaultPassword").visible());
+  EXPECT_NE(driver_.load().find("still has the default password"), std::string::npos);
+
+  // Its button opens the change-password page; the change ends the notice.
+  driver_.fire("btnChangePassword");
+  ASSERT_TRUE(showing<TfrmChangePassword>());
+  driver_.set("edtOldPassword", "tulip");
+  driver_.set("edtNewPassword", "rose garden");
+  driver_.set("edtNewPassword2", "rose garden");
+  EXPECT_EQ(driver_.fire("OKBtn").alerts, std::vector<std::string>{"Password changed."});
+  ASSERT_TRUE(showing<TfrmMain>());
+  EXPECT_FALSE(driver_.control<web::Region>("rgnDefaultPassword").visible());
+  EXPECT_EQ(driver_.load().find("still has the default password"), std::string::npos);
+
+  // Another administrator never sees it.
+  clickMenu("mnuLogout");
+  login("amy", "amy's password");
+  EXPECT_FALSE(driver_.control<web::Region>("rgnDefaultPassword").visible());
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_F(SessionRights, AChangedPasswordSignsTheLoginOutOfItsOtherSessions) {
 
   changing.show<TfrmChangePassword>();
   changing.set("edtOldPassword", "old");
-  changing.set("edtNewPassword", "new one");
-  changing.set("edtNewPassword2", "new one");
+  changing.set("edtNewPassword", "a new one");
+  changing.set("edtNewPassword2", "a new one");
   EXPECT_EQ(changing.fire("OKBtn").alerts, std::vector<std::string>{"Password changed."});
   EXPECT_TRUE(amyElsewhere.ended());
   EXPECT_FALSE(changing.ended());
@@ -107,7 +107,7 @@ TEST_F(SessionRights, TheUsersPageSignsOutALoginWhosePasswordOrLevelChanges) {
     bool signedOut;
   };
   const std::vector<Case> cases{
-      {"new password", "fresh", 3, false, true},
+      {"new password", "fresh as daisies", 3, false, true},
       {"new level", "", 2, false, true},
       {"level empty, which is U as before", "", 0, false, false},
       {"colour only", "", 3, false, false},

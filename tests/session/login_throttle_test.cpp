@@ -1,4 +1,5 @@
-// Growing, capped and forgotten delays of repeated failed logins.
+// Waits owed after failed logins, per login ID and per client address: refused at once with
+// the time left (nothing sleeps), growing to a cap, and forgotten.
 #include "session/login_throttle.h"
 
 #include <gtest/gtest.h>
@@ -8,36 +9,81 @@
 namespace session {
 namespace {
 
-using std::chrono::milliseconds;
+using Attempt = LoginThrottle::Attempt;
 
-TEST(LoginThrottle, DelaysGrowToTheCapAndAreForgotten) {
-  util::FixedClock clock(util::DateTime(util::Date::fromYmd(2024, 3, 4), util::Time::fromHms(9, 0)));
-  std::vector<milliseconds> slept;
-  LoginThrottle throttle(clock, LoginThrottle::Policy{}, [&](milliseconds wait) { slept.push_back(wait); });
-  std::vector<long> delays;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    delays.push_back(static_cast<long>(throttle.delayFor("login:amy").count()));
-    throttle.recordFailure("login:amy");
+class LoginThrottleTest : public ::testing::Test {
+ protected:
+  // Each attempt admitted and then wrong (never succeeded()); returns what admit() said.
+  std::vector<long> failRepeatedly(const Attempt& attempt, int times, long stepMillis) {
+    std::vector<long> answers;
+    for (int i = 0; i < times; ++i) {
+      answers.push_back(static_cast<long>(throttle_.admit(attempt).count()));
+      clock_.advanceMillis(stepMillis);
+    }
+    return answers;
   }
-  EXPECT_EQ(delays, (std::vector<long>{0, 0, 0, 500, 1000, 2000, 4000, 4000}));
-  EXPECT_EQ(throttle.delayFor("login:bob"), milliseconds(0));  // other keys are untouched
 
-  throttle.waitBeforeAttempt("login:amy");
-  EXPECT_EQ(slept, std::vector<milliseconds>{milliseconds(4000)});
+  util::FixedClock clock_{util::DateTime(util::Date::fromYmd(2024, 3, 4), util::Time::fromHms(9, 0))};
+  LoginThrottle throttle_{clock_};
+};
 
-  clock.advanceMillis(14 * 60 * 1000);
-  EXPECT_EQ(throttle.delayFor("login:amy"), milliseconds(4000));
-  clock.advanceMillis(60 * 1000);
-  EXPECT_EQ(throttle.delayFor("login:amy"), milliseconds(0));  // never a lasting lock-out
+TEST_F(LoginThrottleTest, WaitsGrowPerLoginToTheCapAndAreForgotten) {
+  // One attempt the moment each owed wait is over: three free, then 1 s doubling to 30 s.
+  const Attempt amy{"amy", ""};
+  std::vector<long> owed;
+  for (int i = 0; i < 10; ++i) {
+    const long wait = static_cast<long>(throttle_.admit(amy).count());
+    owed.push_back(wait);
+    if (wait > 0) {
+      clock_.advanceMillis(wait - 1);
+      EXPECT_GT(throttle_.admit(amy).count(), 0) << "a millisecond early";
+      clock_.advanceMillis(1);
+      EXPECT_EQ(throttle_.admit(amy).count(), 0) << "on time";
+    }
+  }
+  EXPECT_EQ(owed, (std::vector<long>{0, 0, 0, 1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+  EXPECT_EQ(throttle_.admit({"bob", ""}).count(), 0);  // other logins owe nothing
+
+  clock_.advanceMillis(14 * 60 * 1000);
+  EXPECT_EQ(throttle_.admit(amy).count(), 0);  // after the cap's wait, one more try
+  clock_.advanceMillis(15 * 60 * 1000);
+  EXPECT_EQ(throttle_.admit(amy).count(), 0);  // forgotten: free again
+  EXPECT_EQ(throttle_.admit(amy).count(), 0);
+  EXPECT_EQ(throttle_.admit(amy).count(), 0);
+  EXPECT_EQ(throttle_.admit(amy).count(), 1000);
 }
 
-TEST(LoginThrottle, SuccessClearsTheFailures) {
-  util::FixedClock clock(util::DateTime(util::Date::fromYmd(2024, 3, 4), util::Time::fromHms(9, 0)));
-  LoginThrottle throttle(clock, LoginThrottle::Policy{}, [](milliseconds) {});
-  for (int i = 0; i < 5; ++i) throttle.recordFailure("k");
-  ASSERT_GT(throttle.delayFor("k"), milliseconds(0));
-  throttle.recordSuccess("k");
-  EXPECT_EQ(throttle.delayFor("k"), milliseconds(0));
+TEST_F(LoginThrottleTest, ParallelAttemptsAreCountedBeforeAnyIsChecked) {
+  // Twenty sessions sending for one login at the same moment: only the free ones go ahead.
+  int admitted = 0;
+  for (int i = 0; i < 20; ++i) admitted += throttle_.admit({"amy", "10.0.0." + std::to_string(i)}).count() == 0;
+  EXPECT_EQ(admitted, 3);
+}
+
+TEST_F(LoginThrottleTest, OneAddressTryingManyLoginsWaits) {
+  // A different login ID each time, so only the address's count holds it back.
+  std::vector<long> owed;
+  for (int i = 0; i < 12; ++i) {
+    owed.push_back(static_cast<long>(throttle_.admit({"user" + std::to_string(i), "192.0.2.7"}).count()));
+  }
+  EXPECT_EQ(owed, (std::vector<long>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 1000}));
+  // Another address, and a login attempted from it, are not held back by that one.
+  EXPECT_EQ(throttle_.admit({"user0", "192.0.2.8"}).count(), 0);
+  // Nor is an attempt whose address is not known.
+  EXPECT_EQ(throttle_.admit({"user11", ""}).count(), 0);
+}
+
+TEST_F(LoginThrottleTest, SuccessForgetsTheLoginButTakesBackOnlyItsOwnCountOfTheAddress) {
+  const Attempt amy{"amy", "192.0.2.7"};
+  EXPECT_EQ(failRepeatedly(amy, 3, 0), (std::vector<long>{0, 0, 0}));
+  ASSERT_EQ(throttle_.admit(amy).count(), 1000);
+  clock_.advanceMillis(1000);
+  ASSERT_EQ(throttle_.admit(amy).count(), 0);
+  throttle_.succeeded(amy);
+  // The login starts afresh; the address keeps its three failures of before.
+  EXPECT_EQ(failRepeatedly(amy, 3, 0), (std::vector<long>{0, 0, 0}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(throttle_.admit({"other" + std::to_string(i), "192.0.2.7"}).count(), 0) << i;
+  EXPECT_EQ(throttle_.admit({"bob", "192.0.2.7"}).count(), 1000);  // ten failures from there
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_P(SecurityTest, PlainStoredPasswordIsUpgradedAfterAVerifiedLogin) {
 }
 
 TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
-  addLogin("amy", "old", "U");
+  addLogin("amy", "old", "U");  // stored before the minimum length: it still logs in
   ASSERT_EQ(Login(session(), "amy", "old"), LoginResult::kLoggedIn);
   struct Case {
     const char* oldPassword;
@@ -119,52 +119,146 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
       {"old", "", "", PasswordChangeResult::kBlank},
       {"wrong", "", "", PasswordChangeResult::kBlank},
       {"old", "   ", "   ", PasswordChangeResult::kBlank},
-      {"wrong", "new", "new", PasswordChangeResult::kInvalidPassword},
-      {"", "new", "new", PasswordChangeResult::kInvalidPassword},
+      {"old", "seven 7", "seven 7", PasswordChangeResult::kTooShort},          // 8 by default
+      {"old", "  1234567  ", "  1234567  ", PasswordChangeResult::kTooShort},  // blanks at the ends do not count
+      {"wrong", "new", "new", PasswordChangeResult::kTooShort},                // before the old password
+      {"wrong", "new password", "new password", PasswordChangeResult::kInvalidPassword},
+      {"", "new password", "new password", PasswordChangeResult::kInvalidPassword},
       {"wrong", tooLong.c_str(), tooLong.c_str(), PasswordChangeResult::kTooLong},  // never shortened and stored
   };
   const std::string before = storedPassword("amy");
   for (const Case& c : refused) {
-    EXPECT_EQ(ChangePassword(session(), c.oldPassword, c.newPassword, c.newPassword2), c.result)
+    EXPECT_EQ(ChangePassword(session(), c.oldPassword, c.newPassword, c.newPassword2).result, c.result)
         << c.oldPassword << "/" << c.newPassword << "/" << c.newPassword2;
     EXPECT_EQ(storedPassword("amy"), before);
   }
-  EXPECT_EQ(ChangePassword(session(), " old ", " new pw", " new pw"), PasswordChangeResult::kChanged);
+  EXPECT_EQ(ChangePassword(session(), " old ", " new pass", " new pass"), PasswordChangeResult::kChanged);
   EXPECT_TRUE(isHashedPassword(storedPassword("amy")));
   EXPECT_EQ(Login(session(), "amy", "old"), LoginResult::kInvalidPassword);
   // Blanks at the ends are dropped when stored, as at every login.
-  EXPECT_EQ(Login(session(), "amy", " new pw"), LoginResult::kLoggedIn);
-  EXPECT_EQ(Login(session(), "amy", "new pw"), LoginResult::kLoggedIn);
-  EXPECT_EQ(Login(session(), "amy", "newpw"), LoginResult::kInvalidPassword);
+  EXPECT_EQ(Login(session(), "amy", " new pass"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "new pass"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "newpass"), LoginResult::kInvalidPassword);
 
   // The longest password is stored whole.
   const std::string longest(kPasswordMaxLength, 'y');
-  EXPECT_EQ(ChangePassword(session(), "new pw", longest, longest), PasswordChangeResult::kChanged);
+  EXPECT_EQ(ChangePassword(session(), "new pass", longest, longest), PasswordChangeResult::kChanged);
   EXPECT_EQ(Login(session(), "amy", longest.substr(1)), LoginResult::kInvalidPassword);
   EXPECT_EQ(Login(session(), "amy", longest), LoginResult::kLoggedIn);
 }
 
+TEST_P(SecurityTest, MinimumLengthIsASetting) {
+  addLogin("amy", "old", "U");
+  ASSERT_EQ(Login(session(), "amy", "old"), LoginResult::kLoggedIn);
+  session().Config.MinPasswordLength = 12;
+  EXPECT_EQ(ChangePassword(session(), "old", "eleven 1234", "eleven 1234"), PasswordChangeResult::kTooShort);
+  EXPECT_EQ(ChangePassword(session(), "old", "twelve 12345", "twelve 12345"), PasswordChangeResult::kChanged);
+  session().Config.MinPasswordLength = 3;
+  EXPECT_EQ(ChangePassword(session(), "twelve 12345", "abc", "abc"), PasswordChangeResult::kChanged);
+}
+
 TEST_P(SecurityTest, ChangePasswordWithoutALoginIsRefused) {
-  EXPECT_EQ(ChangePassword(session(), "tulip", "new", "new"), PasswordChangeResult::kInvalidPassword);
+  EXPECT_EQ(ChangePassword(session(), "tulip", "new password", "new password"), PasswordChangeResult::kInvalidPassword);
 }
 
 TEST_P(SecurityTest, DefaultPasswordWarningEndsWithTheChange) {
   ASSERT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
   EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));
-  ASSERT_EQ(ChangePassword(session(), "tulip", "daisy", "daisy"), PasswordChangeResult::kChanged);
+  EXPECT_TRUE(session().defaultPasswordInUse);
+  ASSERT_EQ(ChangePassword(session(), "tulip", "daisy chain", "daisy chain"), PasswordChangeResult::kChanged);
   EXPECT_FALSE(AdministratorUsesDefaultPassword(session()));
+  EXPECT_FALSE(session().defaultPasswordInUse);
+  ASSERT_EQ(Login(session(), "Administrator", "daisy chain"), LoginResult::kLoggedIn);
+  EXPECT_FALSE(session().defaultPasswordInUse);
 }
 
-TEST_P(SecurityTest, RepeatedFailuresAreSlowedDownAndASuccessResetsThem) {
-  addLogin("amy", "pw", "U");
-  for (int i = 0; i < 3; ++i) Login(session(), "amy", "bad");
-  EXPECT_EQ(home_->waited().count(), 0);
-  Login(session(), "amy", "bad");
-  EXPECT_EQ(home_->waited().count(), 500);
-  EXPECT_EQ(Login(session(), "amy", "pw"), LoginResult::kLoggedIn);  // waits too, then succeeds
-  EXPECT_EQ(home_->waited().count(), 1500);
-  Login(session(), "amy", "bad");
-  EXPECT_EQ(home_->waited().count(), 1500);  // the success wiped the count
+TEST_P(SecurityTest, DefaultPasswordIsToldOnlyForTheAdministrator) {
+  // Another account whose password happens to be the same text is not the built-in one.
+  addLogin("amy", "tulip", "A");
+  ASSERT_EQ(Login(session(), "amy", "tulip"), LoginResult::kLoggedIn);
+  EXPECT_FALSE(session().defaultPasswordInUse);
+  ASSERT_EQ(Login(session(), "Administrator", " tulip "), LoginResult::kLoggedIn);
+  EXPECT_TRUE(session().defaultPasswordInUse);
+  Logout(session());
+  EXPECT_FALSE(session().defaultPasswordInUse);
+}
+
+TEST_P(SecurityTest, AnAccountWithoutAPasswordCannotLogIn) {
+  addLogin("amy", "", "U");                // made without a password
+  addLogin("bob", hashPassword(""), "U");  // an empty password in the hashed form
+  for (const char* login : {"amy", "bob"}) {
+    for (const char* typed : {"", "  ", "anything"}) {
+      SCOPED_TRACE(std::string(login) + " typed '" + typed + "'");
+      const LoginResult expected = std::string(login) == "bob" && std::string(typed) == "anything"
+                                       ? LoginResult::kInvalidPassword
+                                       : LoginResult::kNoPassword;
+      EXPECT_EQ(Login(session(), login, typed).result, expected);
+      EXPECT_TRUE(session().Config.LoginID.empty());
+    }
+    home_->clock().advanceMillis(60 * 60 * 1000);  // past any wait owed
+  }
+  connection().execute("UPDATE Security SET Password = ? WHERE LoginID = 'amy'", {hashPassword("amy's own")});
+  EXPECT_EQ(Login(session(), "amy", "amy's own"), LoginResult::kLoggedIn);
+}
+
+TEST_P(SecurityTest, TheAdministratorWithoutAPasswordGetsTheDefaultOneBack) {
+  EnsureAdministrator(session());
+  connection().execute("UPDATE Security SET Password = '' WHERE LoginID = 'Administrator'");
+  EXPECT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
+  EXPECT_TRUE(session().defaultPasswordInUse);
+  EXPECT_TRUE(isHashedPassword(storedPassword("Administrator")));
+}
+
+TEST_P(SecurityTest, FailuresOweAWaitPerLoginAndPerAddressWithoutSleeping) {
+  addLogin("amy", "amy's password", "U");
+  addLogin("bob", "bob's password", "U");
+  // Three wrong guesses at amy from three addresses: the fourth is refused before any check,
+  // even with the right password.
+  for (const char* address : {"192.0.2.1", "192.0.2.2", "192.0.2.3"}) {
+    EXPECT_EQ(Login(session(), "amy", "guess", address), LoginResult::kInvalidPassword);
+  }
+  const LoginOutcome refused = Login(session(), "amy", "amy's password", "192.0.2.4");
+  EXPECT_EQ(refused, LoginResult::kTooManyAttempts);
+  EXPECT_EQ(refused.retryAfter, std::chrono::seconds(1));
+  EXPECT_TRUE(session().Config.LoginID.empty());
+  EXPECT_EQ(Login(session(), "bob", "bob's password", "192.0.2.4"), LoginResult::kLoggedIn);  // bob owes nothing
+  home_->clock().advanceMillis(1000);
+  EXPECT_EQ(Login(session(), "amy", "amy's password", "192.0.2.4"), LoginResult::kLoggedIn);
+  EXPECT_EQ(Login(session(), "amy", "guess", "192.0.2.4"), LoginResult::kInvalidPassword);  // counted afresh
+
+  // One address guessing at many logins (made-up ones too) is held back by its own count.
+  for (int i = 0; i < 10; ++i) {
+    const std::string login = i % 2 == 0 ? "bob" : "nobody" + std::to_string(i);
+    home_->clock().advanceMillis(60 * 1000);  // bob's own count never gets in the way
+    Login(session(), login, "guess", "198.51.100.9");
+  }
+  EXPECT_EQ(Login(session(), "bob", "bob's password", "198.51.100.9"), LoginResult::kTooManyAttempts);
+  EXPECT_EQ(Login(session(), "nobody", "x", "198.51.100.9"), LoginResult::kTooManyAttempts);
+  EXPECT_EQ(Login(session(), "bob", "bob's password", "198.51.100.10"), LoginResult::kLoggedIn);
+}
+
+TEST_P(SecurityTest, WrongOldPasswordsOweAWaitToo) {
+  ASSERT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ChangePassword(session(), "guess", "new password", "new password", "192.0.2.1"),
+              PasswordChangeResult::kInvalidPassword);
+  }
+  const PasswordChangeOutcome refused = ChangePassword(session(), "tulip", "new password", "new password", "192.0.2.1");
+  EXPECT_EQ(refused, PasswordChangeResult::kTooManyAttempts);
+  EXPECT_EQ(refused.retryAfter, std::chrono::seconds(1));
+  EXPECT_TRUE(verifyPassword("tulip", storedPassword("Administrator")));
+  home_->clock().advanceMillis(1000);
+  EXPECT_EQ(ChangePassword(session(), "tulip", "new password", "new password", "192.0.2.1"),
+            PasswordChangeResult::kChanged);
+}
+
+TEST(SecurityMessages, TooManyAttemptsSaysTheWholeSecondsLeft) {
+  EXPECT_EQ(tooManyAttemptsMessage(std::chrono::seconds(1)), "Too many failed logins. Try again in 1 second.");
+  EXPECT_EQ(tooManyAttemptsMessage(std::chrono::seconds(30)), "Too many failed logins. Try again in 30 seconds.");
+  EXPECT_EQ(failedLoginLogLine("amy\r\nforged line", "192.0.2.1", "wrong password"),
+            "failed login as 'amy??forged line' from 192.0.2.1: wrong password");
+  EXPECT_EQ(failedLoginLogLine("amy", "", "wrong password"),
+            "failed login as 'amy' from an unknown address: wrong password");
 }
 
 TEST_P(SecurityTest, ApprovalStatusesAreAddedOnlyWhenNeitherExists) {

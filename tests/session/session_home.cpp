@@ -16,9 +16,7 @@ SessionHome::SessionHome(const std::string& databaseLocation)
   environment_.databaseFolder = home_.path() / "Data";
   environment_.databaseOverride = databaseLocation;
   environment_.clock = &clock_;
-  environment_.loginThrottle = std::make_shared<session::LoginThrottle>(
-      clock_, session::LoginThrottle::Policy{},
-      [waited = waited_](std::chrono::milliseconds wait) { *waited += wait; });
+  environment_.loginThrottle = std::make_shared<session::LoginThrottle>(clock_);
   const std::string location = databaseLocation.empty() ? (environment_.databaseFolder / "PL.sqlite").string()
                                                         : databaseLocation;
   session::migrateDatabase(location);

@@ -1,5 +1,6 @@
 // A program folder for session tests: Data seeded from the defaults, a migrated database,
-// a fixed clock, cheap password hashes, and the environment a session is started with.
+// a fixed clock, cheap password hashes, and the environment a session is started with
+// (with a login throttle on that clock).
 #pragma once
 
 #include <memory>
@@ -22,13 +23,10 @@ class SessionHome {
   const testing_support::TempDir& home() const { return home_; }
   util::FixedClock& clock() { return clock_; }
   const session::SessionEnvironment& environment() const { return environment_; }
-  // The throttle's waits, added up instead of slept.
-  std::chrono::milliseconds waited() const { return *waited_; }
 
  private:
   testing_support::TempDir home_;
   util::FixedClock clock_;
-  std::shared_ptr<std::chrono::milliseconds> waited_ = std::make_shared<std::chrono::milliseconds>(0);
   session::SessionEnvironment environment_;
 };
 

@@ -49,7 +49,10 @@ void TfrmManageSecurity::openRecords() {
 void TfrmManageSecurity::afterRefill() { showDefaultPasswordNotice(); }
 
 void TfrmManageSecurity::showDefaultPasswordNotice() {
-  lblDefaultPassword_->setVisible(session::AdministratorUsesDefaultPassword(user()));
+  const bool usesDefault = session::AdministratorUsesDefaultPassword(user());
+  lblDefaultPassword_->setVisible(usesDefault);
+  // The Administrator may have set their own password here: the schedule's notice follows.
+  if (user().Config.LoginID == session::kAdministratorLogin) user().defaultPasswordInUse = usesDefault;
 }
 
 std::optional<std::string> TfrmManageSecurity::saveRefusal() {
@@ -58,9 +61,14 @@ std::optional<std::string> TfrmManageSecurity::saveRefusal() {
   if (!level.empty() && std::find(kLevelChoices.begin(), kLevelChoices.end(), level) == kLevelChoices.end()) {
     return level + " " + TranslateText("is not a valid security level.");
   }
-  if (!session::passwordFits(util::trimBlanks(edtPassword_->text()))) {
-    return TranslateText(session::kPasswordTooLongMessage);
+  // An empty box sets no password (an update keeps the stored one; a new account has none
+  // and cannot log in until one is set).
+  const std::string_view password = util::trimBlanks(edtPassword_->text());
+  const int minLength = user().Config.MinPasswordLength;
+  if (!password.empty() && !session::passwordLongEnough(password, minLength)) {
+    return session::passwordTooShortMessage(minLength);
   }
+  if (!session::passwordFits(password)) return TranslateText(session::kPasswordTooLongMessage);
   return std::nullopt;
 }
 

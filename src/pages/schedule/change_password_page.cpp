@@ -28,21 +28,34 @@ TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(stat
 }
 
 void TfrmChangePassword::OKBtnClick() {
-  switch (session::ChangePassword(session_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text())) {
+  const std::string& address = session().peerAddress();
+  const session::PasswordChangeOutcome outcome = session::ChangePassword(
+      session_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text(), address);
+  const auto refuseNew = [&](const std::string& message) {
+    alert(message);
+    setFocus(edtNewPassword_);
+  };
+  switch (outcome.result) {
     case session::PasswordChangeResult::kMismatch:
-      alert(TranslateText("Passwords do not match."));
-      setFocus(edtNewPassword_);
+      refuseNew(TranslateText("Passwords do not match."));
       return;
     case session::PasswordChangeResult::kBlank:
-      alert(TranslateText("Passwords cannot be blank."));
-      setFocus(edtNewPassword_);
+      refuseNew(TranslateText("Passwords cannot be blank."));
+      return;
+    case session::PasswordChangeResult::kTooShort:
+      refuseNew(session::passwordTooShortMessage(session_.Config.MinPasswordLength));
       return;
     case session::PasswordChangeResult::kTooLong:
-      alert(TranslateText(session::kPasswordTooLongMessage));
-      setFocus(edtNewPassword_);
+      refuseNew(TranslateText(session::kPasswordTooLongMessage));
       return;
     case session::PasswordChangeResult::kInvalidPassword:
+      session().log(session::failedLoginLogLine(session_.Config.LoginID, address, "wrong old password"));
       alert(TranslateText("Invalid password."));
+      return;
+    case session::PasswordChangeResult::kTooManyAttempts:
+      session().log(
+          session::failedLoginLogLine(session_.Config.LoginID, address, "refused after too many wrong old passwords"));
+      alert(session::tooManyAttemptsMessage(outcome.retryAfter));
       return;
     case session::PasswordChangeResult::kChanged:
       // Whoever knew the old password is signed out everywhere else.

@@ -35,12 +35,25 @@ void TfrmLogin::onCreate() {
 }
 
 void TfrmLogin::btnOKClick() {
-  switch (session::Login(session_, cboLogin_.text(), edtPassword_.text())) {
+  const std::string loginID = cboLogin_.text();
+  const std::string& address = session().peerAddress();
+  const session::LoginOutcome outcome = session::Login(session_, loginID, edtPassword_.text(), address);
+  const auto refuse = [&](const char* why, const std::string& message) {
+    session().log(session::failedLoginLogLine(loginID, address, why));
+    alert(message);
+  };
+  switch (outcome.result) {
     case session::LoginResult::kInvalidLogin:
-      alert(TranslateText("Invalid login"));
+      refuse("unknown login ID", TranslateText("Invalid login"));
       return;
     case session::LoginResult::kInvalidPassword:
-      alert(TranslateText("Invalid password"));
+      refuse("wrong password", TranslateText("Invalid password"));
+      return;
+    case session::LoginResult::kNoPassword:
+      refuse("the account has no password", session::noPasswordMessage());
+      return;
+    case session::LoginResult::kTooManyAttempts:
+      refuse("refused after too many failures", session::tooManyAttemptsMessage(outcome.retryAfter));
       return;
     case session::LoginResult::kLoggedIn:
       // The id the browser held before the login must not carry the login's rights.

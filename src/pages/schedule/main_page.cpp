@@ -48,6 +48,13 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.u
   btnPrevDate_.setHint(TranslateText("Previous"));
   btnNextDate_.setHint(TranslateText("Next"));
   DateEdit1_.setMaxLength(20);
+  // Read once at login (and at a password change): no hash is checked per page.
+  rgnDefaultPassword_.setVisible(session_.defaultPasswordInUse).setCssClass("q-banner");
+  lblDefaultPassword_.setCaption(
+      TranslateText("The Administrator account still has the default password. Change it now, so that "
+                    "nobody else can log in as Administrator."));
+  btnChangePassword_.setCaption(TranslateText("Change Password"));
+  btnChangePassword_.onClick([this] { session().show<TfrmChangePassword>(); });
 
   cboResource_.onChange([this] { Refresh(); });
   cboCategory_.onChange([this] { Refresh(); });

@@ -111,6 +111,10 @@ class TfrmMain final : public web::Page {
   std::vector<ItemOrigin> itemOrigins_;  // one per planner item, in item order
   bool deleteDone_ = false;              // the last OpenBooking deleted its booking
   web::MenuBar& MainMenu1_ = add<web::MenuBar>("MainMenu1");
+  // Shown to the Administrator while the built-in default password is still in force.
+  web::Region& rgnDefaultPassword_ = add<web::Region>("rgnDefaultPassword", web::Region::Layout::kRow);
+  web::Label& lblDefaultPassword_ = rgnDefaultPassword_.add<web::Label>("lblDefaultPassword");
+  web::Button& btnChangePassword_ = rgnDefaultPassword_.add<web::Button>("btnChangePassword");
   web::Region& rgnTools_ = add<web::Region>("rgnTools", web::Region::Layout::kToolbar);
   web::Region& rgnFilter_ = add<web::Region>("rgnFilter", web::Region::Layout::kToolbar);
   web::Label& lblResource_ = rgnFilter_.add<web::Label>("lblResource");

@@ -18,6 +18,7 @@ std::optional<std::string> EventResult::updateFor(const std::string& id) const {
 
 PageDriver::PageDriver(const Session::StateFactory& factory)
     : session_(std::make_shared<Session>(randomToken(), randomToken())) {
+  session_->setLog([this](const std::string& line) { logged_.push_back(line); });
   session_->createState(factory);
 }
 

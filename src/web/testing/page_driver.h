@@ -67,11 +67,15 @@ class PageDriver {
   // Posts an event exactly as given (serial included).
   EventResult post(const nlohmann::json& event);
 
+  // The lines the session wrote to the server's log, oldest first.
+  const std::vector<std::string>& logged() const { return logged_; }
+
   // The serial the browser holds (updated from each answer).
   std::int64_t serial() const { return serial_; }
   bool ended() const { return session_->ended(); }
 
  private:
+  std::vector<std::string> logged_;  // before the session, which may log until it is gone
   std::shared_ptr<Session> session_;
   nlohmann::json values_ = nlohmann::json::object();
   std::int64_t serial_ = 0;
