@@ -25,6 +25,7 @@
 #include "db/open.h"
 #include "engine/schedule.h"
 #include "util/clock.h"
+#include "util/text.h"
 
 namespace {
 
@@ -244,6 +245,55 @@ void ParallelSaves(benchmark::State& state, Backend backend) {
   state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
 }
 
+// The attendee test of a save over a list of `state.range(0)` names that meet nobody, with
+// every room busy at that hour: one read of the bookings of that time for the whole list
+// (AttendeesConflict), against one query per name (AttendeeConflict in a loop, as saves ran
+// it before). Also a whole save of 120,000 names, which is refused at the cap.
+std::string nameList(std::int64_t count) {
+  std::string list;
+  for (std::int64_t i = 1; i <= count; ++i) list += (i > 1 ? "," : "") + ("guest" + std::to_string(i) + "@example.org");
+  return list;
+}
+
+void AttendeeTest(benchmark::State& state, bool onePass) {
+  BenchDatabase database(Backend::kSqlite, "attendeebench");
+  auto db = db::open(database.location);
+  fillBusyRoom(*db);
+  auto config = database.configuration("ann");
+  engine::TSchedule engine(*db, *config);
+  const Date tuesday = kFirstDay.addDays(8);
+  prepare(engine, "Room 1", tuesday, Time::fromHms(12, 0), Time::fromHms(13, 0), "s", tuesday);
+  const std::string list = nameList(state.range(0));
+  for (auto _ : state) {
+    bool conflict = false;
+    if (onePass) {
+      conflict = engine.AttendeesConflict(list);
+    } else {
+      const int count = util::CountFields(list, ',');
+      for (int i = 0; i < count && !conflict; ++i) conflict = engine.AttendeeConflict(util::GetField(list, ',', i));
+    }
+    if (conflict) state.SkipWithError("a name met a booking");
+  }
+}
+
+void SaveWithTooManyAttendees(benchmark::State& state) {
+  BenchDatabase database(Backend::kSqlite, "capbench");
+  auto db = db::open(database.location);
+  fillBusyRoom(*db);
+  auto config = database.configuration("ann");
+  engine::TSchedule engine(*db, *config);
+  const Date tuesday = kFirstDay.addDays(8);
+  const std::string list = nameList(120'000);
+  for (auto _ : state) {
+    prepare(engine, "Room 1", tuesday, Time::fromHms(12, 0), Time::fromHms(13, 0), "s", tuesday);
+    engine.MeetRec.Attendees = list;
+    if (engine.SaveBooking()) state.SkipWithError("120,000 attendees were saved");
+  }
+}
+
+BENCHMARK_CAPTURE(AttendeeTest, OnePass, true)->Arg(500)->Arg(120'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AttendeeTest, QueryPerName, false)->Arg(500)->Arg(5'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveWithTooManyAttendees)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveWeeklySeries, SQLite, Backend::kSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveWeeklySeries, PostgreSQL, Backend::kPostgres)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ParallelSaves, SQLite, Backend::kSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);

@@ -45,6 +45,21 @@ void Query::open() {
   active_ = true;
 }
 
+bool Query::openAtMost(std::size_t rowLimit) {
+  close();
+  auto statement = prepared();
+  bool hasRow = statement->step();
+  names_ = statement->columnNames();
+  rows_.reset(names_.size());
+  for (std::size_t read = 0; hasRow && read < rowLimit; ++read) {
+    rows_.appendFrom(*statement);
+    hasRow = statement->step();
+  }
+  rows_.first();
+  active_ = true;
+  return hasRow;
+}
+
 std::int64_t Query::execute() {
   close();
   return prepared()->execute();

@@ -30,6 +30,9 @@ class Query {
 
   // Runs the query and reads all its rows; the cursor stands on the first. Throws db::Error.
   void open();
+  // The same, reading at most `rowLimit` rows; true when the query had more, which are
+  // left unread.
+  bool openAtMost(std::size_t rowLimit);
   // Runs a statement that returns no rows; returns the number of rows changed.
   std::int64_t execute();
   void close();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "config/config.h"
@@ -26,6 +27,7 @@ struct CandidateQuery {
   std::string join;       // a condition joining the tables, or empty
   std::string condition;  // the test's own condition, with `?` parameters
   std::vector<db::Value> params;
+  std::string extraColumn{};  // one more column (an expression) read for each candidate
 };
 
 struct Candidate {
@@ -34,6 +36,7 @@ struct Candidate {
   Date endDate;
   OccurrenceSpan span;
   std::string freq;
+  std::string extra;  // the query's extra column, when it asks for one
 };
 
 std::string likePattern(std::string_view name) {
@@ -51,15 +54,28 @@ class ConflictSearch {
 
   bool run(const CandidateQuery& query) {
     engine_.ConflictDetail.clear();
+    bool found = false;
+    forEachMeeting(query, [&](const Candidate& candidate, Date date) {
+      engine_.ConflictDetail = describe(candidate, date);
+      found = true;
+      return false;
+    });
+    return found;
+  }
+
+  // Calls `meets(candidate, date)` for each candidate that meets the booking, by ID, with
+  // its first meeting date, until it returns false.
+  template <typename Meets>
+  void forEachMeeting(const CandidateQuery& query, Meets&& meets) {
     const std::vector<Date> saved = savedOccurrences();
-    if (saved.empty()) return false;
+    if (saved.empty()) return;
     // Occurrences on the day before the first and after the last can still meet across midnight.
     first_ = saved.front().addDays(-1);
     last_ = saved.back().addDays(1);
     const OccurrenceSpan span = SpanOf(engine_.BookStart.time(), engine_.BookEnd.time());
     const std::string where = whereClause(query, span);
     const std::vector<Candidate> candidates = readCandidates(query, where);
-    if (candidates.empty()) return false;
+    if (candidates.empty()) return;
     const auto cancelled = readCancelled(candidates);
     for (const Candidate& candidate : candidates) {
       // A stored code that cannot be stepped has no occurrences (the schedule leaves it out too).
@@ -73,13 +89,12 @@ class ConflictSearch {
       const auto date = FirstMeetingOccurrence(DecodeRecurrence(candidate.freq), window,
                                                found == cancelled.end() ? none : CancelledDates(found->second),
                                                saved, offsets);
-      if (date) {
-        engine_.ConflictDetail =
-            engine_.DescribeOccurrence(std::to_string(date->dayNumber()), candidate.freq, engine_.Resource);
-        return true;
-      }
+      if (date && !meets(candidate, *date)) return;
     }
-    return false;
+  }
+
+  std::string describe(const Candidate& candidate, Date date) const {
+    return engine_.DescribeOccurrence(std::to_string(date.dayNumber()), candidate.freq, engine_.Resource);
   }
 
  private:
@@ -119,9 +134,10 @@ class ConflictSearch {
     const std::string& p = query.prefix;
     // An item reserved twice by one booking would name it twice in the join.
     const std::string distinct = query.join.empty() ? "" : "DISTINCT ";
+    const std::string extra = query.extraColumn.empty() ? std::string() : "," + query.extraColumn;
     auto statement = db_.prepare("SELECT " + distinct + p + "ID," + p + "StartDate," + p + "StartTime," + p +
-                                 "EndTime," + p + "EndDate," + p + "Freq FROM " + query.from + " WHERE " + where +
-                                 " ORDER BY " + p + "ID");
+                                 "EndTime," + p + "EndDate," + p + "Freq" + extra + " FROM " + query.from + " WHERE " +
+                                 where + " ORDER BY " + p + "ID");
     bind(*statement, query.params);
     std::vector<Candidate> candidates;
     while (statement->step()) {
@@ -131,6 +147,7 @@ class ConflictSearch {
       c.span = SpanOf(statement->column(2).asDateTime().time(), statement->column(3).asDateTime().time());
       c.endDate = statement->column(4).asDate();
       c.freq = statement->column(5).asText();
+      if (!query.extraColumn.empty()) c.extra = statement->column(6).asText();
       candidates.push_back(std::move(c));
     }
     return candidates;
@@ -187,6 +204,44 @@ bool TSchedule::AttendeeConflict(std::string_view attendee) {
   // Without regard to letter case: "Ann" also finds "Joanne".
   return ConflictSearch(*this).run(
       {"", "Bookings", "", "UPPER(Attendees) LIKE UPPER(?) ESCAPE '!'", {likePattern(attendee)}});
+}
+
+bool TSchedule::AttendeesConflict(std::string_view attendees) {
+  ConflictDetail.clear();
+  // The list in capitals as the database writes them, so that letters outside ASCII compare
+  // as in the one-name test; capitals keep the commas and quotes, so the entries stay the same.
+  const std::string upper =
+      db_.queryValue("SELECT UPPER(CAST(? AS VARCHAR))", {db::Value(std::string(attendees))}).asText();
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  for (std::string& name : util::SplitFields(upper, ',')) {
+    if (name.empty()) break;
+    if (seen.insert(name).second) names.push_back(std::move(name));
+  }
+  if (names.empty()) return false;
+  // The bookings that meet this one in time and list anyone, read once, by ID.
+  struct Meeting {
+    std::string attendees;  // in capitals
+    std::string detail;
+  };
+  std::vector<Meeting> meetings;
+  ConflictSearch search(*this);
+  search.forEachMeeting({"", "Bookings", "", "Attendees<>''", {}, "UPPER(Attendees)"},
+                        [&](const Candidate& candidate, Date date) {
+                          meetings.push_back({candidate.extra, search.describe(candidate, date)});
+                          return true;
+                        });
+  // A name anywhere in a booking's text counts ("Ann" is in "Joanne"); only the bookings
+  // that meet this one are searched, usually none or a few.
+  for (const std::string& name : names) {
+    for (const Meeting& meeting : meetings) {
+      if (meeting.attendees.find(name) != std::string::npos) {
+        ConflictDetail = meeting.detail;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool TSchedule::EquipmentConflict() {

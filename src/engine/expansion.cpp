@@ -98,11 +98,16 @@ class CancelledOccurrences {
 Time toMinute(Time time) { return Time(time.millis() - time.millis() % 60'000); }
 
 std::vector<db::Value> attendeeValues(std::string_view attendees, bool withAttendees) {
-  const int count = withAttendees ? std::max(1, util::CountFields(attendees, ',')) : 1;
   std::vector<db::Value> values;
-  values.reserve(static_cast<std::size_t>(count));
   // The column holds 50 characters; a longer name is cut rather than failing the expansion.
-  for (int i = 0; i < count; ++i) values.emplace_back(util::cutToCodePoints(util::GetField(attendees, ',', i), 50));
+  if (!withAttendees) {
+    values.emplace_back(util::cutToCodePoints(util::GetField(attendees, ',', 0), 50));
+    return values;
+  }
+  std::vector<std::string> names = util::SplitFields(attendees, ',');
+  if (names.empty()) names.emplace_back();
+  values.reserve(names.size());
+  for (const std::string& name : names) values.emplace_back(util::cutToCodePoints(name, 50));
   return values;
 }
 
@@ -116,12 +121,13 @@ struct PassConditions {
 
 class Expansion {
  public:
-  Expansion(TSchedule& engine, ExpansionPurpose purpose, bool withAttendees)
+  Expansion(TSchedule& engine, ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit)
       : engine_(engine),
         config_(engine.configuration()),
         db_(engine.connection()),
         purpose_(purpose),
         withAttendees_(withAttendees),
+        rowLimit_(rowLimit),
         blocks_(data::BlockFile::Load(config_)) {}
 
   void run() {
@@ -133,10 +139,12 @@ class Expansion {
       // The row writer keeps pointers to these until it has written every row.
       resourceValues_.assign(resources.begin(), resources.end());
       ScratchRowWriter writer(db_, login, purpose_);
+      writer.setRowLimit(rowLimit_);
       expandBookings(resources, writer);
       expandEquipment(resources, writer);
       expandUnavailable(resources, writer);
       writer.finish(emptied);
+      engine_.ExpansionCut = writer.cut();
     }
     transaction.commit();
   }
@@ -307,6 +315,7 @@ class Expansion {
   db::Connection& db_;
   ExpansionPurpose purpose_;
   bool withAttendees_;
+  std::size_t rowLimit_;
   data::BlockFile blocks_;
   std::optional<CancelledOccurrences> cancelled_;
   // Alive until every row is written: the writer points into them.
@@ -318,9 +327,10 @@ class Expansion {
 
 }  // namespace
 
-void TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees) {
+void TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit) {
   Message.clear();
-  Expansion(*this, purpose, withAttendees).run();
+  ExpansionCut = false;
+  Expansion(*this, purpose, withAttendees, rowLimit).run();
 }
 
 std::vector<std::string> TSchedule::ViewResources() {

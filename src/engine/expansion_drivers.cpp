@@ -90,14 +90,14 @@ bool RunExpansion(TSchedule& engine, const ExpansionRequest& request) {
       const bool all = request.resource == util::TranslateText("Any Resource") ||
                        request.resource == util::TranslateText("Find available");
       config.GridState = all ? "A" : "S";
-      engine.Expand(purpose, false);
+      engine.Expand(purpose, false, request.rowLimit);
     } else {
       const bool all = request.resource.empty() || request.resource == util::TranslateText("All Resources");
       config.GridState = all ? "A" : "S";
       engine.DayStart = config.StartTime;
       engine.DayEnd = config.EndTime;
       engine.Category = request.category;
-      engine.Expand(purpose, request.withAttendees);
+      engine.Expand(purpose, request.withAttendees, request.rowLimit);
     }
   }
   auto rows = db.prepare("SELECT ID FROM bookingtmp WHERE UserID=? AND Type=?");

@@ -2,6 +2,8 @@
 // letter for the purpose, expand, and put the view letter back.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,14 @@ namespace engine {
 // Deletes the logged-in user's scratch rows of `purpose`.
 void ClearExpansion(TSchedule& engine, ExpansionPurpose purpose);
 
+// The bounds of a search and of a report: the longest period either may cover (From to To,
+// both included) and the most rows either keeps, so that one request can neither run for
+// minutes nor hold the memory of the whole server.
+inline constexpr std::int32_t kMaxSearchDays = 366;
+inline constexpr std::size_t kMaxSearchResults = 1'000;
+inline constexpr std::int32_t kMaxReportDays = 366;
+inline constexpr std::size_t kMaxReportRows = 10'000;
+
 struct ExpansionRequest {
   bool search = false;         // a search (purpose kSearch), else a report (kReport)
   std::string resource;        // a resource, or "Any Resource" / "Find available" (search),
@@ -31,6 +41,9 @@ struct ExpansionRequest {
   std::string notes;
   std::string contact;
   std::string attendee;
+  // At most this many rows are written, the earliest first (0: no limit); the engine's
+  // ExpansionCut then tells whether rows were left out.
+  std::size_t rowLimit = 0;
 };
 
 // Expands for a search or a report: sets Resource, RangeStart and RangeEnd (a report also

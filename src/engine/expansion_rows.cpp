@@ -92,9 +92,28 @@ void ScratchRowWriter::setBooking(std::int64_t id, util::Time start, util::Time 
   extraDays_ = extraDays;
 }
 
+bool ScratchRowWriter::earlier(const PendingRow& a, const PendingRow& b) {
+  if (a.start != b.start) return a.start < b.start;
+  return a.resource->text() < b.resource->text();
+}
+
+void ScratchRowWriter::keep(const PendingRow& row) {
+  if (limit_ == 0 || pending_.size() < limit_) {
+    pending_.push_back(row);
+    // At the limit the rows become a heap with the latest on top, ready to be replaced.
+    if (limit_ != 0 && pending_.size() == limit_) std::make_heap(pending_.begin(), pending_.end(), earlier);
+    return;
+  }
+  cut_ = true;
+  if (!earlier(row, pending_.front())) return;
+  std::pop_heap(pending_.begin(), pending_.end(), earlier);
+  pending_.back() = row;
+  std::push_heap(pending_.begin(), pending_.end(), earlier);
+}
+
 void ScratchRowWriter::add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource) {
-  pending_.push_back({util::DateTime(date, start_), util::DateTime(date.addDays(extraDays_), end_), id_, resource,
-                      attendee, pass == Pass::kBookings});
+  keep({util::DateTime(date, start_), util::DateTime(date.addDays(extraDays_), end_), id_, resource, attendee,
+        pass == Pass::kBookings});
 }
 
 void ScratchRowWriter::addOccurrence(util::Date date, const db::Value& attendee, Pass pass) {
@@ -103,8 +122,8 @@ void ScratchRowWriter::addOccurrence(util::Date date, const db::Value& attendee,
 }
 
 void ScratchRowWriter::addUnavailable(util::Date date, util::Time from, util::Time to) {
-  pending_.push_back({util::DateTime(date, from), util::DateTime(to < from ? date.addDays(1) : date, to), -1,
-                      resource_, nullptr, false});
+  keep({util::DateTime(date, from), util::DateTime(to < from ? date.addDays(1) : date, to), -1, resource_, nullptr,
+        false});
 }
 
 std::int64_t ScratchRowWriter::finish(bool tableWasEmpty) {
@@ -117,10 +136,7 @@ std::int64_t ScratchRowWriter::finish(bool tableWasEmpty) {
       db_.exec("DROP INDEX IF EXISTS temp." + dialect.quoteIdentifier(table.storedIndexName(index)));
     }
   }
-  std::sort(pending_.begin(), pending_.end(), [](const PendingRow& a, const PendingRow& b) {
-    if (a.start != b.start) return a.start < b.start;
-    return a.resource->text() < b.resource->text();
-  });
+  std::sort(pending_.begin(), pending_.end(), earlier);
   const std::unique_ptr<db::BulkInsert> insert = db_.bulkInsert("bookingtmp", columnNames());
   const db::Value null;
   for (const PendingRow& p : pending_) {

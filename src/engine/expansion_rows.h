@@ -47,6 +47,11 @@ class ScratchRowWriter {
   // One unavailable period of the resource on `date`; a period that ends before it starts
   // ends on the next day.
   void addUnavailable(util::Date date, util::Time from, util::Time to);
+  // Keeps only the `limit` earliest rows (by start time, then resource) of those added from
+  // here on, holding no more than that many; 0 keeps every row.
+  void setRowLimit(std::size_t limit) { limit_ = limit; }
+  // Whether rows were left out at the limit.
+  bool cut() const { return cut_; }
   // Writes every row; returns the number of rows written. `tableWasEmpty`: the table
   // holds no rows before these, so its indexes may be built afresh from them.
   std::int64_t finish(bool tableWasEmpty);
@@ -61,6 +66,9 @@ class ScratchRowWriter {
     bool withMonthAndWeek;
   };
   void add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource);
+  void keep(const PendingRow& row);
+  // The order rows are written in: by start, then by resource.
+  static bool earlier(const PendingRow& a, const PendingRow& b);
 
   db::Connection& db_;
   std::vector<db::Value> row_;
@@ -71,6 +79,8 @@ class ScratchRowWriter {
   util::Time start_;
   util::Time end_;
   int extraDays_ = 0;
+  std::size_t limit_ = 0;
+  bool cut_ = false;
 };
 
 }  // namespace engine

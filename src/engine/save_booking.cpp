@@ -52,8 +52,14 @@ void updateBooking(db::Connection& db, const TSchedule& engine, std::int64_t id)
 bool TSchedule::SaveBooking() {
   Message.clear();
   CapacityRefused = false;
+  // The checks of the booking's own fields run before the lock, so that a refused booking
+  // never holds up another user's save.
+  if (auto refusal = RefusalBeforeLock(*this)) {
+    Message = std::move(*refusal);
+    return false;
+  }
   db::Transaction transaction(db_, db::Transaction::Kind::kWrite);
-  if (auto refusal = FirstRefusal(*this)) {
+  if (auto refusal = ConflictRefusal(*this)) {
     Message = std::move(*refusal);
     transaction.rollback();
     return false;

@@ -1,5 +1,5 @@
-// The refusals of a save: resource, contact, dates, times, permission, equipment,
-// availability, resource conflicts, capacity and attendee conflicts, in this order.
+// The refusals of a save: resource, contact, dates, times, attendee count, permission,
+// equipment, availability, resource conflicts, capacity and attendee conflicts, in this order.
 #include "engine/save_checks.h"
 
 #include <algorithm>
@@ -24,6 +24,10 @@ bool resourceExists(TSchedule& engine) {
   return !engine.connection()
               .queryValue("SELECT Resource FROM Resources WHERE Resource=?", {db::Value(engine.Resource)})
               .isNull();
+}
+
+std::string noLongerExists(const TSchedule& engine) {
+  return TranslateText("Cannot create a booking because this resource no longer exists:") + " " + engine.Resource;
 }
 
 // Two-letter names ("MoWe") of the weekdays of `dates`, each once.
@@ -63,17 +67,13 @@ bool unavailable(TSchedule& engine) {
 
 }  // namespace
 
-std::optional<std::string> FirstRefusal(TSchedule& engine) {
+std::optional<std::string> RefusalBeforeLock(TSchedule& engine) {
   const config::TConfig& config = engine.configuration();
   const TMeetRec& booking = engine.MeetRec;
   if (engine.Resource.empty() || engine.Resource == TranslateText("Find available")) {
     return TranslateText("Cannot create a booking unless a resource is selected");
   }
-  // A resource deleted since the page listed it would otherwise be booked without its
-  // level, capacity or contacts.
-  if (!resourceExists(engine)) {
-    return TranslateText("Cannot create a booking because this resource no longer exists:") + " " + engine.Resource;
-  }
+  if (!resourceExists(engine)) return noLongerExists(engine);
   if (config.Contact && booking.Contact.empty()) {
     return TranslateText("Cannot create a booking unless the contact name is entered");
   }
@@ -83,9 +83,22 @@ std::optional<std::string> FirstRefusal(TSchedule& engine) {
   if (!config.DayWrapsMidnight && booking.StartTime > booking.EndTime) {
     return TranslateText("Cannot have a start time earlier than the end time");
   }
+  if (const int attendees = util::CountFields(booking.Attendees, ','); attendees > kMaxAttendees) {
+    return TranslateText("Cannot create a booking with more than") + " " + std::to_string(kMaxAttendees) + " " +
+           TranslateText("attendees; this one lists") + " " + std::to_string(attendees) + ".";
+  }
   if (!engine.CanBookResource(engine.Resource)) {
     return TranslateText("You do not have permission to book the resource: " + engine.Resource);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> ConflictRefusal(TSchedule& engine) {
+  const config::TConfig& config = engine.configuration();
+  const TMeetRec& booking = engine.MeetRec;
+  // Checked again under the lock: a resource deleted since the page listed it would
+  // otherwise be booked without its level, capacity or contacts.
+  if (!resourceExists(engine)) return noLongerExists(engine);
   if (!booking.Equipment.empty() && engine.EquipmentConflict()) {
     return TranslateText("Equipment cannot be booked due to time conflict with equipment booked to resource") + " " +
            engine.ConflictDetail;
@@ -103,15 +116,9 @@ std::optional<std::string> FirstRefusal(TSchedule& engine) {
     engine.CapacityRefused = true;
     return TranslateText("Resource cannot be booked because") + " " + engine.ConflictDetail;
   }
-  if (!config.AllowDoubleBooking) {
-    for (int index = 0;; ++index) {
-      const std::string attendee = util::GetField(booking.Attendees, ',', index);
-      if (attendee.empty()) break;
-      if (engine.AttendeeConflict(attendee)) {
-        return TranslateText("Resource cannot be booked due to attendee time conflict with resource") + " " +
-               engine.ConflictDetail;
-      }
-    }
+  if (!config.AllowDoubleBooking && engine.AttendeesConflict(booking.Attendees)) {
+    return TranslateText("Resource cannot be booked due to attendee time conflict with resource") + " " +
+           engine.ConflictDetail;
   }
   return std::nullopt;
 }

@@ -86,7 +86,9 @@ class TSchedule {
   // code are left out and named in Message. Reads RangeStart, RangeEnd, DayStart, DayEnd,
   // Resource, Category, ContactFilter, Criteria and the view letter and block settings
   // of the configuration. One transaction: a failure leaves the previous rows in place.
-  void Expand(ExpansionPurpose purpose, bool withAttendees);
+  // With a `rowLimit` (0: none) only the earliest rowLimit rows by start time are written,
+  // and ExpansionCut tells whether any were left out.
+  void Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit = 0);
   // The resources an expansion covers: for views "A" and "O" the resource list of
   // Category (with blocks when they are enabled); for "R" and "E" the same, limited to
   // table RAAG when LimitRAAG is on; for every other view just Resource.
@@ -126,6 +128,11 @@ class TSchedule {
   // A booking whose Attendees text contains `attendee`, without regard to letter case
   // ("%" and "_" are plain characters); with an empty name, the resource test.
   bool AttendeeConflict(std::string_view attendee);
+  // AttendeeConflict for each entry of the list `attendees` (separated by ","; the walk
+  // stops at the first empty entry), answered from one read of the bookings that meet the
+  // booking in time: true at the first entry that conflicts, with ConflictDetail as
+  // AttendeeConflict gives it for that entry. Linear in the length of the list.
+  bool AttendeesConflict(std::string_view attendees);
   // A booking reserving one of the equipment items of ResourceItems (separated by ";").
   bool EquipmentConflict();
   // Whether the logged-in level may book `resource` (by Resources.Security; a resource
@@ -188,6 +195,7 @@ class TSchedule {
   util::DateTime BookEnd;
   std::string Criteria;         // extra SQL condition of a search
   std::string Message;          // result text of the last save or expansion; empty when all went well
+  bool ExpansionCut = false;    // the last expansion left rows out at its row limit
   std::string ConflictDetail;
   std::string Category;         // category filter of the resource list
   std::string Freq;             // recurrence code of the series being iterated

@@ -53,7 +53,9 @@ db::Value nameValue(const Expr& expr, const EvalState& state) {
 }
 
 db::Value numeric(double value, bool integral) {
-  if (integral) return db::Value(static_cast<long long>(value));
+  // Whole numbers past the 64-bit range (or NaN) stay decimals rather than overflow a cast.
+  constexpr double kIntegerLimit = 9'223'372'036'854'775'808.0;  // 2^63
+  if (integral && value >= -kIntegerLimit && value < kIntegerLimit) return db::Value(static_cast<long long>(value));
   return db::Value(value);
 }
 

@@ -1,8 +1,11 @@
 // The report functions and the printed form of values.
 #include "reports/functions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include <glib.h>
@@ -47,23 +50,58 @@ std::string copyCodePoints(const std::string& text, std::int64_t start, std::int
   return text.substr(at, end - at);
 }
 
+// Day numbers of 0001-01-01 and 9999-12-31 (day 0 is 1899-12-30).
+constexpr double kFirstDayNumber = -693'593;
+constexpr double kLastDayNumber = 2'958'465;
+
+// `value` cut to a whole number, held within +-2^53 (NaN is 0), so that no cast overflows.
+std::int64_t wholeNumberWithin(double value) {
+  constexpr double kLimit = 9'007'199'254'740'992.0;
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
+}
+
+// Below this the amount in ten-thousandths stays below 2^53, where a double holds every
+// whole number.
+constexpr double kExactTenThousandthsLimit = 9'007'199'254'740'992.0 / 10'000.0;
+
 }  // namespace
 
 std::string formatTwoDecimals(double value, char thousandSeparator, char decimalSeparator) {
-  // Rounding the four-decimal integer keeps halves exact: 1.005 is 10050 ten-thousandths.
-  const auto tenThousandths = static_cast<std::int64_t>(std::llround(value * 10000.0));
-  const bool negative = tenThousandths < 0;
-  const std::int64_t magnitude = negative ? -tenThousandths : tenThousandths;
-  const std::int64_t cents = (magnitude + 50) / 100;
-  const std::string whole = std::to_string(cents / 100);
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  std::string whole;
+  std::int64_t cents = 0;
+  if (magnitude < kExactTenThousandthsLimit) {
+    // Rounding the four-decimal integer keeps halves exact: 1.005 is 10050 ten-thousandths.
+    const std::int64_t tenThousandths = std::llround(magnitude * 10000.0);
+    const std::int64_t rounded = (tenThousandths + 50) / 100;
+    whole = std::to_string(rounded / 100);
+    cents = rounded % 100;
+  } else {
+    // Larger amounts are split first, so that the fraction stays exact and the whole part is
+    // written digit for digit (up to 309 digits) instead of through a 64-bit integer.
+    double wholePart = std::floor(magnitude);
+    const std::int64_t rounded = (std::llround((magnitude - wholePart) * 10000.0) + 50) / 100;
+    cents = rounded % 100;
+    if (rounded == 100) wholePart += 1.0;
+    char digits[std::numeric_limits<double>::max_exponent10 + 2];
+    const auto written = std::to_chars(digits, digits + sizeof digits, wholePart, std::chars_format::fixed, 0);
+    whole.assign(digits, written.ptr);
+  }
   std::string grouped;
+  grouped.reserve(whole.size() + whole.size() / 3 + 4);
+  if (negative && (cents != 0 || whole != "0")) grouped += '-';
   for (std::size_t i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) grouped += thousandSeparator;
     grouped += whole[i];
   }
-  const std::int64_t fraction = cents % 100;
-  return std::string(negative && cents != 0 ? "-" : "") + grouped + decimalSeparator + (fraction < 10 ? "0" : "") +
-         std::to_string(fraction);
+  grouped += decimalSeparator;
+  grouped += static_cast<char>('0' + cents / 10);
+  grouped += static_cast<char>('0' + cents % 10);
+  return grouped;
 }
 
 FunctionLibrary::FunctionLibrary(util::LocaleSettings locale, std::string currencySymbol,
@@ -104,9 +142,10 @@ db::Value FunctionLibrary::call(std::string_view name, const std::vector<db::Val
   }
   if (upper == "FORMATCURR" || upper == "FORMATDEC") {
     requireArguments(name, args, 1);
-    const std::string amount =
-        formatTwoDecimals(number(args[0]), locale_.thousandSeparator, locale_.decimalSeparator);
-    return db::Value(upper == "FORMATCURR" ? currencySymbol_ + amount : amount);
+    const double value = number(args[0]);
+    const std::string amount = formatTwoDecimals(value, locale_.thousandSeparator, locale_.decimalSeparator);
+    // "NaN" or "INF" is no amount of money: it stands without the currency symbol.
+    return db::Value(upper == "FORMATCURR" && std::isfinite(value) ? currencySymbol_ + amount : amount);
   }
   if (upper == "EXPANDFREQ") {
     requireArguments(name, args, 1);
@@ -130,8 +169,8 @@ db::Value FunctionLibrary::call(std::string_view name, const std::vector<db::Val
   }
   if (upper == "COPY") {
     requireArguments(name, args, 3);
-    return db::Value(copyCodePoints(displayText(args[0]), static_cast<std::int64_t>(number(args[1])),
-                                    static_cast<std::int64_t>(number(args[2]))));
+    return db::Value(
+        copyCodePoints(displayText(args[0]), wholeNumberWithin(number(args[1])), wholeNumberWithin(number(args[2]))));
   }
   if (upper == "STR") {
     requireArguments(name, args, 1);
@@ -206,8 +245,12 @@ std::optional<util::DateTime> FunctionLibrary::dateTime(const db::Value& value) 
     case db::ValueKind::kDateTime:
       return value.dateTime();
     case db::ValueKind::kInteger:
-    case db::ValueKind::kDecimal:
-      return util::DateTime::fromDayFraction(number(value));
+    case db::ValueKind::kDecimal: {
+      // A number outside the years 1 to 9999 (or NaN) names no date.
+      const double days = number(value);
+      if (!(days > kFirstDayNumber - 1 && days < kLastDayNumber + 1)) return std::nullopt;
+      return util::DateTime::fromDayFraction(days);
+    }
     case db::ValueKind::kText: {
       const std::string_view text = util::trimBlanks(value.text());
       if (auto moment = util::DateTime::parseIso(text)) return moment;

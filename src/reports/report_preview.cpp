@@ -22,6 +22,7 @@ namespace reports {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::kMaxReportRows;
 using util::TranslateText;
 
 bool isAll(const std::string& choice) { return choice.empty() || choice == TranslateText("All"); }
@@ -111,6 +112,11 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
     result.messages.push_back(TranslateText("The From date should be earlier than the To date."));
     return result;
   }
+  if (choice.enabled.dates && from->daysUntil(*to) >= engine::kMaxReportDays) {
+    result.messages.push_back(TranslateText("A report covers at most") + " " + std::to_string(engine::kMaxReportDays) +
+                              " " + TranslateText("days; choose a shorter period."));
+    return result;
+  }
   const fs::path file = session.Config.ReportsFolder / (choice.templateName + std::string(kTemplateExtension));
   if (!fs::exists(file)) {
     result.messages.push_back(TranslateText("Missing report file: ") + file.string() + ".");
@@ -125,6 +131,7 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
   const bool attendees = report.variableInteger("Attendee") != 0;
   if (schedule && sql.empty()) sql = "SELECT * FROM bookingtmp";
   const bool allResources = isAllResources(choice.resource);
+  bool cut = false;  // rows were left out at the row limit
   if (!sql.empty()) {
     data::ReportFilterChoice filters;
     filters.enabled = choice.enabled;
@@ -145,7 +152,9 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
     request.withAttendees = attendees;
     request.first = *from;
     request.last = *to;
+    request.rowLimit = kMaxReportRows;
     if (!engine::RunExpansion(engine, request)) return result;
+    cut = engine.ExpansionCut;
   }
 
   const std::string fromText = util::formatDate(*from, locale);
@@ -176,12 +185,16 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
     sql = withoutMemoryPrefix(sql);
     session.qryReport.setSql(sql);
     try {
-      session.qryReport.open();
+      if (session.qryReport.openAtMost(kMaxReportRows)) cut = true;
     } catch (const db::Error& error) {
       result.messages.push_back(error.what());
     }
   }
   result.sql = sql;
+  if (cut) {
+    result.messages.push_back(TranslateText("The report shows only its first") + " " + std::to_string(kMaxReportRows) +
+                              " " + TranslateText("rows; choose a shorter period or fewer resources."));
+  }
 
   // Running the report.
   const FunctionLibrary functions(locale, serverCurrencySymbol(), &session.ReportFunctions);

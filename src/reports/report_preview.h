@@ -43,10 +43,13 @@ struct PreviewResult {
 
 // Makes the report of `choice` into a new file "PLW<number>.pdf" in `outputFolder`
 // (created when missing), which the caller then owns. Refusals come back as messages
-// with no file: no template, a date that cannot be read, To before From, a missing
-// template file. A report of expanded bookings for which the expansion found nothing ends
-// without a file and without a message. An error of the report query is a message, and
-// the report is made with the rows it then holds. Leaves qryReport closed.
+// with no file: no template, a date that cannot be read, To before From, a period longer
+// than engine::kMaxReportDays (when the template uses the dates), a missing template file.
+// A report keeps at most engine::kMaxReportRows rows (of the expansion and of its query),
+// the earliest first, and says so in a message when it left rows out. A report of expanded
+// bookings for which the expansion found nothing ends without a file and without a message.
+// An error of the report query is a message, and the report is made with the rows it then
+// holds. Leaves qryReport closed.
 // Throws TemplateError for a broken template and std::runtime_error when the file cannot
 // be written.
 PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportChoice& choice,

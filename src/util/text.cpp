@@ -17,20 +17,13 @@ std::string TextBetween(char open, char close, std::string_view text) {
   return std::string(text.substr(start + 1, end - start - 1));
 }
 
-std::string GetField(std::string_view text, char separator, int index) {
-  if (index < 0) return {};
+namespace {
+
+// The field that starts at `i` (outside quotes), with `i` left on the separator that ends
+// it (or at the end of the text).
+std::string fieldFrom(std::string_view text, char separator, std::size_t& i) {
   const std::size_t n = text.size();
-  std::size_t i = 0;
   bool quoted = false;
-  // Pass `index` separators that stand outside quotes.
-  for (int passed = 0; passed < index && i < n; ++i) {
-    if (text[i] == '"') {
-      if (i + 1 < n && text[i + 1] == '"') ++i;  // "" is a quote character, no switch
-      else quoted = !quoted;
-    } else if (text[i] == separator && !quoted) {
-      ++passed;
-    }
-  }
   std::string field;
   for (; i < n; ++i) {
     const char c = text[i];
@@ -48,6 +41,36 @@ std::string GetField(std::string_view text, char separator, int index) {
     field = field.size() >= 2 ? field.substr(1, field.size() - 2) : std::string();
   }
   return std::string(trimBlanks(field));
+}
+
+}  // namespace
+
+std::string GetField(std::string_view text, char separator, int index) {
+  if (index < 0) return {};
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  bool quoted = false;
+  // Pass `index` separators that stand outside quotes.
+  for (int passed = 0; passed < index && i < n; ++i) {
+    if (text[i] == '"') {
+      if (i + 1 < n && text[i + 1] == '"') ++i;  // "" is a quote character, no switch
+      else quoted = !quoted;
+    } else if (text[i] == separator && !quoted) {
+      ++passed;
+    }
+  }
+  return fieldFrom(text, separator, i);
+}
+
+std::vector<std::string> SplitFields(std::string_view text, char separator) {
+  std::vector<std::string> fields;
+  if (text.empty()) return fields;
+  std::size_t i = 0;
+  for (;;) {
+    fields.push_back(fieldFrom(text, separator, i));
+    if (i >= text.size()) return fields;
+    ++i;  // past the separator; a text ending in one has an empty last field
+  }
 }
 
 int CountFields(std::string_view text, char separator) {

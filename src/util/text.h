@@ -25,6 +25,8 @@ std::string GetField(std::string_view text, char separator, int index);
 // 0 for an empty text, else 1 + the number of separators outside double quotes
 // (each double quote switches between inside and outside).
 int CountFields(std::string_view text, char separator);
+// All CountFields(text) fields, each as GetField gives it, in one pass over the text.
+std::vector<std::string> SplitFields(std::string_view text, char separator);
 
 // The first whole number written in the text, 0 when there is none: "30 minutes" gives
 // 30, "Room -5" gives -5, "12-5" gives 12, "- 7" gives 7. Throws std::out_of_range

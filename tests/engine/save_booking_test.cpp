@@ -6,7 +6,9 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/transaction.h"
 #include "engine/booking_rights.h"
+#include "engine/save_checks.h"
 #include "save_fixture.h"
 #include "util/files.h"
 
@@ -23,6 +25,13 @@ class SaveBooking : public SaveTest {
     addRoom({"Secure", 10, "S"});
   }
 };
+
+// "person1@example.org,person2@example.org,...": `count` distinct attendees.
+std::string attendeeList(int count, const std::string& stem = "person") {
+  std::string list;
+  for (int i = 1; i <= count; ++i) list += (i > 1 ? "," : "") + stem + std::to_string(i) + "@example.org";
+  return list;
+}
 
 struct Refusal {
   const char* name;
@@ -70,6 +79,9 @@ TEST_P(SaveBooking, EachRefusalHasItsMessageAndWritesNothing) {
        "Resource cannot be booked due to time conflict with resource Room 2 on 3/5/2012, ."},
       {"too many people", [this] { engine().MeetRec.Attendance = 21; },
        "Resource cannot be booked because Room 1 can only accomodate a maximum of 20 people."},
+      {"more attendees than a booking may list",
+       [this] { engine().MeetRec.Attendees = attendeeList(kMaxAttendees + 1) + ",Bob"; },
+       "Cannot create a booking with more than 500 attendees; this one lists 502."},
       {"the second attendee taken", [this] { engine().MeetRec.Attendees = "Ann, Bob"; },
        "Resource cannot be booked due to attendee time conflict with resource Room 1 on 3/5/2012, ."},
   };
@@ -225,6 +237,56 @@ TEST_P(SaveBooking, AttendeeWalkStopsAtTheFirstEmptyEntry) {
   prepare("Secure", "2012-03-05 09:00", "2012-03-05 10:00");
   engine().MeetRec.Attendees = "\"Smith, Ann\",Bob";
   EXPECT_EQ(save(), "Resource cannot be booked due to attendee time conflict with resource Secure on 3/5/2012, .");
+}
+
+// A full list is read in one pass against the bookings of the same time: the last entry
+// still counts, inside another booking's text and in any letter case, and a list whose
+// names meet no booking at that time is stored.
+TEST_P(SaveBooking, AttendeeChecksHoldForAFullList) {
+  addBooking({.resource = "Room 2",
+              .freq = "s",
+              .start = "2012-03-05 09:00",
+              .end = "2012-03-05 10:00",
+              .attendees = "Bob," + attendeeList(400, "guest")});
+  addBooking({.resource = "Room 2",
+              .freq = "d",
+              .start = "2012-03-06 09:00",
+              .end = "2012-03-06 10:00",
+              .endDate = "2012-03-09",
+              .attendees = "Joanne.Smith@example.org"});
+  const std::string full = attendeeList(kMaxAttendees - 2);
+  struct Case {
+    const char* name;
+    const char* start;
+    std::string attendees;
+    const char* message;
+  } cases[] = {
+      {"no name meets", "2012-03-05 09:30", full + ",carol@example.org", ""},
+      {"the same names at a free time", "2012-03-05 10:00", full + ",GUEST400@example.org", ""},
+      {"the last name meets", "2012-03-05 09:30", full + ",GUEST400@EXAMPLE.ORG",
+       "Resource cannot be booked due to attendee time conflict with resource Room 1 on 3/5/2012, ."},
+      {"inside another entry, in a series", "2012-03-08 09:30", full + ",ANNE.smith",
+       "Resource cannot be booked due to attendee time conflict with resource Room 1 on 3/8/2012, every day."},
+      {"after an empty entry nothing is tested", "2012-03-05 09:30", full + ",,Bob", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string date(c.start, 10);
+    prepare("Room 1", c.start, (date + " 10:30").c_str());
+    engine().MeetRec.Attendees = c.attendees;
+    EXPECT_EQ(save(), c.message);
+    db().exec("DELETE FROM Bookings WHERE Resource='Room 1'");
+  }
+}
+
+// The checks of the booking's own fields need no write lock: while another session holds
+// it, a refused booking is told so at once instead of waiting for the lock.
+TEST_P(SaveBooking, FieldRefusalsDoNotWaitForTheWriteLock) {
+  auto other = database().connect();
+  db::Transaction held(*other, db::Transaction::Kind::kWrite);
+  prepare("Room 1", "2012-03-05 09:00", "2012-03-05 10:00");
+  engine().MeetRec.Attendees = attendeeList(kMaxAttendees + 1);
+  EXPECT_EQ(save(), "Cannot create a booking with more than 500 attendees; this one lists 501.");
 }
 
 TEST_P(SaveBooking, PastMidnightOnANightShiftScheduler) {

@@ -167,6 +167,23 @@ TEST_F(ReportsPageTest, PreviewRefusalsAreAlerts) {
       << result.alerts[0];
 }
 
+TEST_F(ReportsPageTest, APeriodLongerThanAYearIsRefused) {
+  std::ofstream(user().Config.ReportsFolder / "Resources.qrt")
+      << "variable SQL = SELECT Resource FROM Resources\nband summary height=5\n  text 0 0 50 5 \"[Count()]\"\n";
+  driver_.show<TfrmReports>();
+  driver_.set("dedtFrom", "1/1/2024");
+  driver_.set("dedtTo", "1/1/2025");
+  auto result = driver_.fire("btnPreview");
+  EXPECT_EQ(result.alerts, std::vector<std::string>{"A report covers at most 366 days; choose a shorter period."});
+  EXPECT_TRUE(result.openedUrls.empty());
+  // A template that reads no dates is not held to the period.
+  chooseReport("Resources");
+  EXPECT_FALSE(control<web::DateField>("dedtFrom").enabled());
+  result = driver_.fire("btnPreview");
+  EXPECT_TRUE(result.alerts.empty()) << result.alerts.front();
+  EXPECT_EQ(result.openedUrls.size(), 1u);
+}
+
 TEST_F(ReportsPageTest, WithoutTemplatesThereIsNothingToPrint) {
   for (const auto& entry : std::filesystem::directory_iterator(user().Config.ReportsFolder)) {
     std::filesystem::remove(entry.path());

@@ -77,6 +77,37 @@ TEST_F(SearchPageTest, NothingFoundIsSaidOnTheSchedule) {
   EXPECT_EQ(result.alerts, std::vector<std::string>{"No bookings matching criteria were found."});
 }
 
+TEST_F(SearchPageTest, APeriodLongerThanAYearIsRefused) {
+  storeBooking("Room 1", "2025-03-04 10:00", "2025-03-04 11:00", "s", "2025-03-04");
+  openSearch();
+  driver_.set("dteTo", dateText(day(2025, 3, 5)));  // 367 days from 4 March 2024
+  EXPECT_EQ(driver_.fire("btnFind").alerts,
+            std::vector<std::string>{"A search covers at most 366 days; choose a shorter period."});
+  EXPECT_TRUE(showing<TfrmSearch>());
+  EXPECT_FALSE(user().qrySearch.active());
+  driver_.set("dteFrom", dateText(day(2024, 3, 5)));
+  EXPECT_TRUE(driver_.fire("btnFind").alerts.empty());
+  EXPECT_EQ(results().size(), 1u);
+}
+
+// The matches kept are the earliest; the schedule then shows the first of them.
+TEST_F(SearchPageTest, ManyMatchesAreCutWithAMessage) {
+  for (const char* hour : {"10", "12", "14", "16"}) {
+    storeBooking("Room 1", std::string("2024-03-04 ") + hour + ":00", std::string("2024-03-04 ") + hour + ":30", "d",
+                 "2024-12-31");
+  }
+  openSearch();
+  driver_.set("dteTo", dateText(day(2024, 12, 31)));
+  const auto result = driver_.fire("btnFind");
+  EXPECT_EQ(result.alerts, std::vector<std::string>{"Only the first 1000 bookings are shown; narrow the search."});
+  EXPECT_TRUE(showing<TfrmMain>());
+  const auto found = results();
+  ASSERT_EQ(found.size(), 1000u);
+  // Four a day from 4 March: the 1000th match falls on the 250th day, 8 November.
+  EXPECT_TRUE(found.front().ends_with("2024-03-04")) << found.front();
+  EXPECT_TRUE(found.back().ends_with("2024-11-08")) << found.back();
+}
+
 TEST_F(SearchPageTest, UnreadableDateStaysOnThePage) {
   openSearch();
   driver_.set("dteTo", "4/31/2024");

@@ -2,6 +2,8 @@
 // the six user functions with the server's locale.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "reports/dataset.h"
 #include "reports/evaluator.h"
 #include "reports/expression.h"
@@ -155,6 +157,73 @@ TEST(ReportFunctions, TheSixUserFunctions) {
   EXPECT_EQ(call("FormatDate", db::Value()), "");
   EXPECT_EQ(call("ExpandFreq", "d"), "every day");
   EXPECT_EQ(call("ExpandFreq", "s"), "");
+}
+
+// Amounts past 2^63 ten-thousandths, and values that are no number at all, once overflowed
+// the rounding into undefined behaviour; every double now has its text.
+TEST(ReportFunctions, FormatCurrAndFormatDecHoldForEveryDouble) {
+  const FunctionLibrary functions(util::LocaleSettings::englishUnitedStates(), "$");
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* dec;
+    const char* curr;
+  } cases[] = {
+      {1234.5, "1,234.50", "$1,234.50"},
+      {0.005, "0.01", "$0.01"},
+      {-0.005, "-0.01", "$-0.01"},
+      {-0.0, "0.00", "$0.00"},
+      {1e-300, "0.00", "$0.00"},
+      {-1e-300, "0.00", "$0.00"},
+      {std::numeric_limits<double>::denorm_min(), "0.00", "$0.00"},
+      {899'999'999'999'999.875, "899,999,999,999,999.88", "$899,999,999,999,999.88"},
+      {9.2e14, "920,000,000,000,000.00", "$920,000,000,000,000.00"},
+      {-9.2e14, "-920,000,000,000,000.00", "$-920,000,000,000,000.00"},
+      {1e15 + 0.125, "1,000,000,000,000,000.13", "$1,000,000,000,000,000.13"},
+      {-(1e15 + 0.375), "-1,000,000,000,000,000.38", "$-1,000,000,000,000,000.38"},
+      {9'007'199'254'740'993.0, "9,007,199,254,740,992.00", "$9,007,199,254,740,992.00"},
+      {9.3e18, "9,300,000,000,000,000,000.00", "$9,300,000,000,000,000,000.00"},
+      {1e20, "100,000,000,000,000,000,000.00", "$100,000,000,000,000,000,000.00"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN", "NaN"},
+      {kInf, "INF", "INF"},
+      {-kInf, "-INF", "-INF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(functions.call("FormatDec", {db::Value(c.value)}).asText(), c.dec) << c.value;
+    EXPECT_EQ(functions.call("FormatCurr", {db::Value(c.value)}).asText(), c.curr) << c.value;
+  }
+  // The largest double: all 309 digits, grouped by three.
+  const std::string largest = functions.call("FormatDec", {db::Value(std::numeric_limits<double>::max())}).asText();
+  EXPECT_EQ(largest.substr(0, 24), "179,769,313,486,231,570,");
+  EXPECT_EQ(largest.size(), 309u + 102u + 3u);
+  EXPECT_EQ(largest.substr(largest.size() - 7), ",368.00");
+}
+
+TEST(ReportFunctions, NumbersOutsideTheCalendarHaveNoDate) {
+  const FunctionLibrary functions(util::LocaleSettings::englishUnitedStates(), "$");
+  const struct {
+    db::Value value;
+    const char* date;
+  } cases[] = {
+      {db::Value(45'413.5), "5/1/2024"},
+      {db::Value(2'958'465.75), "12/31/9999"},
+      {db::Value(-693'593.0), "1/1/0001"},
+      {db::Value(2'958'466.0), ""},
+      {db::Value(-693'595.0), ""},
+      {db::Value(1e300), ""},
+      {db::Value(-1e300), ""},
+      {db::Value(std::numeric_limits<double>::infinity()), ""},
+      {db::Value(std::numeric_limits<double>::quiet_NaN()), ""},
+      {db::Value(9'000'000'000'000'000'000LL), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(functions.call("FormatDate", {c.value}).asText(), c.date) << c.value.asText();
+  const auto copy = [&](double start, double count) {
+    return functions.call("Copy", {db::Value("Board"), db::Value(start), db::Value(count)}).asText();
+  };
+  EXPECT_EQ(copy(2, 3), "oar");
+  EXPECT_EQ(copy(std::numeric_limits<double>::quiet_NaN(), 1e300), "Board");
+  EXPECT_EQ(copy(-1e300, 2), "Bo");
+  EXPECT_EQ(copy(1e300, 2), "");
 }
 
 TEST(ReportFunctions, NumbersFollowTheServerLocale) {

@@ -114,6 +114,7 @@ TEST_P(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
       {choice("Bookings", "5/32/2024"), "'5/32/2024' is not a valid date"},
       {choice("Bookings", "5/1/2024", "soon"), "'soon' is not a valid date"},
       {choice("Bookings", "5/2/2024", "5/1/2024"), "The From date should be earlier than the To date."},
+      {choice("Bookings", "1/1/2024", "1/1/2025"), "A report covers at most 366 days; choose a shorter period."},
       {choice("Nothing"),
        "Missing report file: " + (session_->Config.ReportsFolder / "Nothing.qrt").string() + "."},
   };
@@ -123,8 +124,9 @@ TEST_P(ReportPreviewTest, RefusalsComeBackAsMessagesWithoutAFile) {
     EXPECT_FALSE(result.pdf.has_value()) << c.message;
   }
   EXPECT_TRUE(std::filesystem::is_empty(output_.path()));
-  // Equal dates are a period of one day.
+  // Equal dates are a period of one day; a whole leap year is the longest period.
   EXPECT_TRUE(run(choice("Bookings", "5/1/2024", "5/1/2024")).pdf.has_value());
+  EXPECT_TRUE(run(choice("Bookings", "1/1/2024", "12/31/2024")).pdf.has_value());
 }
 
 TEST_P(ReportPreviewTest, ScheduleTemplateWithoutSqlReadsTheReportRowsOfTheUser) {
@@ -220,6 +222,44 @@ TEST_P(ReportPreviewTest, AttendeeRowsAndCostTotals) {
   EXPECT_NE(summary.find("$20.00"), std::string::npos);
   EXPECT_NE(summary.find("$55.00"), std::string::npos);
   EXPECT_NE(summary.find("4.50"), std::string::npos);
+}
+
+// A stored cost far past any real price once overflowed the amount's rounding.
+TEST_P(ReportPreviewTest, BookingSummaryPrintsAHugeCost) {
+  database().execute("UPDATE Resources SET Cost=? WHERE Resource='Hall'", {9.3e14});
+  const std::string summary = pdf(choice("Booking Summary"));
+  // The template's columns cut the long amounts; what shows of them is right.
+  EXPECT_EQ(occurrences(summary, "$930,000,000,"), 3u) << summary;  // per hour, Hall's cost, the total
+  EXPECT_NE(summary.find("$35.00"), std::string::npos) << summary;
+}
+
+// Both the expansion and the report's own query stop at the row limit, keeping the earliest
+// rows, and the report says that it was cut.
+TEST_P(ReportPreviewTest, ReportsStopAtTheRowLimitAndSaySo) {
+  std::string attendees;
+  for (int i = 1; i <= 30; ++i) attendees += (i > 1 ? "," : "") + std::string("person") + std::to_string(i);
+  addBooking("Hall", "2024-01-01", "12:00", "13:00", "d", "2024-12-31", "Daily", "Ann Smith", attendees);
+  writeTemplate("Every attendee",
+                "variable Schedule = 1\nvariable Attendee = 1\nband summary height=5\n"
+                "  text 0 0 90 5 \"[Count()] rows up to [FormatDate(Max(Main.MeetingDate))]\"\n");
+  const std::string cut = "The report shows only its first 10000 rows; choose a shorter period or fewer resources.";
+  PreviewResult result = run(choice("Every attendee", "1/1/2024", "12/31/2024"));
+  EXPECT_EQ(result.messages, std::vector<std::string>{cut});
+  ASSERT_TRUE(result.pdf.has_value());
+  // 12 rows in May, then 30 a day: the 10000 earliest rows end on the 333rd day, 28 November.
+  EXPECT_NE(reports_testing::pdfText(*result.pdf).find("10000 rows up to 11/28/2024"), std::string::npos)
+      << reports_testing::pdfText(*result.pdf);
+  EXPECT_EQ(reportRows(), 10'000);
+
+  // 100,000 rows made by the query itself, of which the report reads the first 10,000.
+  writeTemplate("Numbers",
+                "variable SQL = WITH d(x) AS (VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9)) "
+                "SELECT a.x FROM d a, d b, d c, d e, d f\n"
+                "band summary height=5\n  text 0 0 50 5 \"[Count()] rows\"\n");
+  result = run(choice("Numbers"));
+  EXPECT_EQ(result.messages, std::vector<std::string>{cut});
+  ASSERT_TRUE(result.pdf.has_value());
+  EXPECT_NE(reports_testing::pdfText(*result.pdf).find("10000 rows"), std::string::npos);
 }
 
 TEST_P(ReportPreviewTest, AttendeesTotalCountsEachPersonNamedOnce) {

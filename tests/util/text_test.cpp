@@ -56,6 +56,33 @@ TEST(Text, CountFields) {
   EXPECT_EQ(CountFields(" ", ';'), 1);
 }
 
+// The one-pass split agrees with field-by-field reading on every list, quotes included.
+TEST(Text, SplitFieldsGivesWhatGetFieldGives) {
+  const char* lists[] = {"",
+                         "a",
+                         " ",
+                         "a;b;",
+                         "a;\"b;c\";d",
+                         "a;\"b;c;d",
+                         " a ; b ",
+                         "a;\"x\"\"y\";z",
+                         "a;\"\";z",
+                         "\"\"\"\";b",
+                         "\"x\"\"\";b",
+                         "x\"\"y;z",
+                         ";;",
+                         "\"a;b\"\"c\";d",
+                         "a \"b;c\" d;e",
+                         "a;\"b"};
+  for (const std::string list : lists) {
+    const std::vector<std::string> fields = SplitFields(list, ';');
+    ASSERT_EQ(static_cast<int>(fields.size()), CountFields(list, ';')) << list;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_EQ(fields[i], GetField(list, ';', static_cast<int>(i))) << list << " #" << i;
+    }
+  }
+}
+
 TEST(Text, FirstInteger) {
   struct Case {
     const char* text;

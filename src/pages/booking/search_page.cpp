@@ -77,6 +77,11 @@ void TfrmSearch::btnFindClick() {
     alert(booking::InvalidDateMessage(dteTo_.text()));
     return;
   }
+  if (from->daysUntil(*to) >= engine::kMaxSearchDays) {
+    alert(TranslateText("A search covers at most") + " " + std::to_string(engine::kMaxSearchDays) + " " +
+          TranslateText("days; choose a shorter period."));
+    return;
+  }
   engine.SeriesStart = *from;
   engine.SeriesEnd = *to;
   engine.BookStart = util::DateTime(util::Date(), config.StartTime);
@@ -92,10 +97,17 @@ void TfrmSearch::btnFindClick() {
   request.notes = edtNotes_.text();
   request.contact = edtContact_.text();
   request.attendee = edtAttendees_.text();
+  request.rowLimit = engine::kMaxSearchResults;
   engine::RunExpansion(engine, request);
+  const bool cut = engine.ExpansionCut;  // the schedule page expands again as it opens
   engine::OpenSearchResults(engine, session_.qrySearch);
   session_.SearchForward = true;
-  session().show<TfrmMain>().FindNext();
+  TfrmMain& schedule = session().show<TfrmMain>();
+  if (cut) {
+    schedule.alert(TranslateText("Only the first") + " " + std::to_string(engine::kMaxSearchResults) + " " +
+                   TranslateText("bookings are shown; narrow the search."));
+  }
+  schedule.FindNext();
 }
 
 void TfrmSearch::bitbtnCancelClick() { session().show<TfrmMain>(); }
