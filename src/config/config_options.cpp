@@ -73,6 +73,22 @@ class KeyReader {
   const TConfig& config_;
 };
 
+// A value that names no mode is logged and taken as STARTTLS: a misspelt
+// setting must not send the mail password in the clear.
+SmtpSecurity readSmtpSecurity(const IniFile& ini, const TConfig& config) {
+  const std::string value = ini.readString(kMailOptions, "SMTPSecurity", "None");
+  for (const auto& [name, security] :
+       {std::pair{"none", SmtpSecurity::kNone}, std::pair{"starttls", SmtpSecurity::kStartTls},
+        std::pair{"ssl", SmtpSecurity::kSsl}}) {
+    if (util::equalsNoCase(value, name)) return security;
+  }
+  config.AppendErrorLog("'" + value +
+                        "' is not None, STARTTLS or SSL for key SMTPSecurity "
+                        "in section [MailOptions] of " +
+                        ini.path().string() + "; STARTTLS is used");
+  return SmtpSecurity::kStartTls;
+}
+
 void defaultWhenEmpty(std::string& term, std::string_view word) {
   if (term.empty()) term = word;
 }
@@ -187,6 +203,11 @@ void TConfig::readOptionsFrom(const IniFile& ini) {
   Mail.Domain = read.text(kMailOptions, "Domain");
   Mail.DefaultFromEMailAddress = read.text(kMailOptions, "DefaultFromEMailAddress");
   Mail.SMTPPort = static_cast<std::uint16_t>(read.integer(kMailOptions, "SMTPPort", 25, 0, 65535));
+  Mail.SMTPSecurity = readSmtpSecurity(ini, *this);
+  Mail.SMTPVerifyCertificate = read.boolean(kMailOptions, "SMTPVerifyCertificate", true);
+  Mail.SMTPCAFile = read.text(kMailOptions, "SMTPCAFile");
+  Mail.MaxRecipients = read.integer(kMailOptions, "MaxRecipients", 100, 1, 100000);
+  Mail.AllowOutsideRecipients = read.boolean(kMailOptions, "AllowOutsideRecipients", false);
   const auto storedPassword = ini.value(kMailPasswordSection, kMailPasswordKey);
   Mail.EMailPassword = storedPassword ? readMailPassword(*storedPassword, ini.decodedFromWindows1252()) : "";
 }

@@ -6,8 +6,17 @@
 
 namespace config {
 
-// Loaded by TConfig from section "MailOptions" of the main settings file; the message
-// fields are filled by the notice composer and hold the last notice until the next.
+// How the connection to the mail server is protected.
+enum class SmtpSecurity : int {
+  kNone,      // plain SMTP
+  kStartTls,  // plain connection upgraded with STARTTLS before anything else is
+              // sent
+  kSsl,       // TLS from the first byte (usually port 465)
+};
+
+// Loaded by TConfig from section "MailOptions" of the main settings file; the
+// message fields are filled by the notice composer and hold the last notice
+// until the next.
 struct TMail {
   bool NotifyAttendees = false;        // notices go to a booking's attendees
   bool AutoNotify = false;
@@ -24,6 +33,12 @@ struct TMail {
   std::uint16_t SMTPPort = 25;
   // The plain SMTP password (stored scrambled). Never logged or shown.
   std::string EMailPassword;
+  // Settings kept in the file only (no control on the options page).
+  SmtpSecurity SMTPSecurity = SmtpSecurity::kNone;  // "None", "STARTTLS" or "SSL"
+  bool SMTPVerifyCertificate = true;                // the server's certificate must be valid for HostAddress
+  std::string SMTPCAFile;                           // PEM certificates trusted besides the system's
+  int MaxRecipients = 100;                          // per notice; the rest are left out and logged
+  bool AllowOutsideRecipients = false;              // mail addresses no contact or user holds
 
   // The notice being composed.
   std::string MailTo;

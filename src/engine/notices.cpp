@@ -1,11 +1,14 @@
-// Composing the notices of a save and of a delete, and storing them in the outbox.
+// Composing the notices of a save and of a delete, and storing them in the
+// outbox.
 #include "engine/notices.h"
 
 #include "config/config.h"
 #include "data/lookups.h"
+#include "data/mail_address.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "engine/booking_rights.h"
+#include "engine/notice_recipients.h"
 #include "engine/outbox.h"
 #include "engine/schedule.h"
 #include "util/system_user.h"
@@ -15,17 +18,17 @@
 namespace engine {
 namespace {
 
-// The contacts of the resource the notices of a save concern: those of the loaded
-// booking's resource when one is loaded, else those of the booking's.
+// The contacts of the resource the notices of a save concern: those of the
+// loaded booking's resource when one is loaded, else those of the booking's.
 std::string resourceContacts(TSchedule& engine) {
   const std::string& resource = engine.OldMeetRec.Resource.empty() ? engine.MeetRec.Resource.str()
                                                                      : engine.OldMeetRec.Resource.str();
   return data::ResourceEmailContacts(engine.connection(), resource);
 }
 
-// Runs `compose`; a failure that is not the database's (a template the code cannot
-// read) is logged and the change goes on without that notice. A database error ends
-// the change as every database error does.
+// Runs `compose`; a failure that is not the database's (a template the code
+// cannot read) is logged and the change goes on without that notice. A database
+// error ends the change as every database error does.
 template <class Compose>
 void composeSafely(TSchedule& engine, Compose&& compose) {
   try {
@@ -37,22 +40,36 @@ void composeSafely(TSchedule& engine, Compose&& compose) {
   }
 }
 
+std::string joinAddresses(const std::vector<std::string>& addresses) {
+  std::string text;
+  for (const std::string& address : addresses) {
+    if (!text.empty()) text += ", ";
+    text += address;
+  }
+  return text;
+}
+
 }  // namespace
 
 void TSchedule::ComposeNotice(std::string to, std::string cc, NoticeSender sender, std::string subject,
                               std::string body) {
   config::TMail& mail = config_.Mail;
-  mail.MailTo = std::move(to);
-  mail.MailCC = std::move(cc);
   if (!mail.DefaultFromEMailAddress.empty()) {
     mail.MailFrom = mail.DefaultFromEMailAddress;
   } else {
     mail.MailFrom = (sender == NoticeSender::kServerAccount ? util::WindowsUserName() : config_.LoginID) + mail.Domain;
   }
-  mail.MailSubject = std::move(subject);
+  // Header values are single lines: a line break typed into a field that a
+  // subject template shows would otherwise start a header of its own.
+  mail.MailFrom = data::MailHeaderText(mail.MailFrom);
+  mail.MailSubject = data::MailHeaderText(subject);
   mail.MailBody = std::move(body);
-  // A notice nobody is to receive is composed (the fields show it) but not sent.
-  if (util::IsBlank(mail.MailTo) && util::IsBlank(mail.MailCC)) return;
+  const NoticeRecipients recipients = ChooseNoticeRecipients(db_, config_, mail.MailSubject, to, cc);
+  mail.MailTo = joinAddresses(recipients.to);
+  mail.MailCC = joinAddresses(recipients.cc);
+  // A notice nobody is to receive is composed (the fields show it) but not
+  // sent.
+  if (mail.MailTo.empty() && mail.MailCC.empty()) return;
   EnqueueMail(db_, mail, config_.clock().now());
 }
 

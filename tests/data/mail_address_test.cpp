@@ -1,4 +1,4 @@
-// The two mail-address checks.
+// The mail-address checks and the strict reading of recipient texts.
 #include "data/mail_address.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,97 @@ TEST(IsValidEMailAddress, AcceptsOnlyPlainAddresses) {
       {"a b@c.de", false},  {"m\xC3\xBCller@c.de", false}, {"a@bcde", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidEMailAddress(c.text), c.valid) << c.text;
+}
+
+using Addresses = std::vector<std::string>;
+
+TEST(ParseRecipients, OneAddressPerEntryAndNothingElse) {
+  struct Case {
+    std::string text;
+    Addresses addresses;
+    std::size_t refused;  // entries that looked like addresses but are not one each
+  };
+  const std::string longLocal(65, 'a');
+  const std::vector<Case> cases = {
+      {"", {}, 0},
+      {"ann@example.org", {"ann@example.org"}, 0},
+      {" ann@example.org ; bob@example.org,carl@example.org ",
+       {"ann@example.org", "bob@example.org", "carl@example.org"},
+       0},
+      {"Ann Lee <ann@example.org>, \"Lee, Bob\" <bob@example.org>", {"ann@example.org", "bob@example.org"}, 0},
+      {"\"Lee; Bob \\\"B\\\"\" <bob@example.org>;<carl@example.org>", {"bob@example.org", "carl@example.org"}, 0},
+      {"Ann,Bob Lee,,;", {}, 0},  // names, not addresses: passed over quietly
+      {"ann@example.org;ANN@Example.org", {"ann@example.org"}, 0},
+      {"ann@localhost, o'neil+rooms@mail-1.example.org", {"ann@localhost", "o'neil+rooms@mail-1.example.org"}, 0},
+      {"bad address@example.org; <>; ok@example.org", {"ok@example.org"}, 2},
+      // Line breaks and other control characters: never an address, wherever
+      // they are.
+      {"ann@example.org\r\nRCPT TO:<eve@evil.example>", {}, 1},
+      {"ann@example.org\r\n", {}, 1},
+      {"ann@example.org\n, bob@example.org", {"bob@example.org"}, 1},
+      {"Ann\r\nBcc: eve", {}, 1},
+      {"Ann\tLee <ann@example.org>", {}, 1},
+      {"ann@exa\x7Fmple.org", {}, 1},
+      // More than one address in an entry.
+      {"ann@example.org bob@example.org", {}, 1},
+      {"Ann <ann@example.org> <bob@example.org>", {}, 1},
+      {"Ann <ann@example.org>bob@example.org", {}, 1},
+      {"ann@example.org <bob@example.org>", {}, 1},
+      {"\"ann@example.org\" <bob@example.org>", {"bob@example.org"}, 0},  // a quoted name may hold anything printable
+      {"a@b@example.org", {}, 1},
+      // Not an address.
+      {"Ann <ann@example.org", {}, 1},
+      {"ann@example.org>", {}, 1},
+      {"\"Ann <ann@example.org>", {}, 1},
+      {".ann@example.org; ann.@example.org; a..b@example.org", {}, 3},
+      {"ann@-example.org; ann@example..org; ann@example.org.; ann@; "
+       "@example.org",
+       {},
+       5},
+      {"ann@[127.0.0.1]; \"a b\"@example.org; ann(x)@example.org", {}, 3},
+      {"m\xC3\xBCller@example.org", {}, 1},
+      {longLocal + "@example.org", {}, 1},
+  };
+  for (const Case& c : cases) {
+    const RecipientList list = ParseRecipients(c.text);
+    EXPECT_EQ(list.addresses, c.addresses) << ShownText(c.text);
+    EXPECT_EQ(list.refused.size(), c.refused) << ShownText(c.text);
+  }
+}
+
+TEST(ParseMailbox, KeepsTheNameBesideTheAddress) {
+  const auto named = ParseMailbox(" \"Lee, Bob\" <bob@example.org> ");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->name, "Lee, Bob");
+  EXPECT_EQ(named->address, "bob@example.org");
+  const auto plain = ParseMailbox("booking@example.org");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->name, "");
+  EXPECT_FALSE(ParseMailbox("Booking\r\nBcc: eve@evil.example <booking@example.org>"));
+}
+
+TEST(MailHeaderText, EveryHeaderValueIsOneLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Room 1 booked", "Room 1 booked"},
+      {"Budget\r\nBcc: eve@evil.example", "Budget Bcc: eve@evil.example"},
+      {"Budget\n\n\r\nX-Injected: 1", "Budget X-Injected: 1"},
+      {"a\tb\x01"
+       "c\x7F",
+       "a b c "},
+      {"R\xC3\xA9union\r", "R\xC3\xA9union "},
+      {"", ""},
+  };
+  for (const auto& [text, clean] : cases) EXPECT_EQ(MailHeaderText(text), clean) << ShownText(text);
+}
+
+TEST(ShownText, ControlCharactersAreWrittenOutAndLongTextsCut) {
+  EXPECT_EQ(ShownText("a\r\nb\x01"), "a\\r\\nb\\x01");
+  EXPECT_EQ(ShownText("abcdef", 4), "abcd...");
+  EXPECT_EQ(ShownText("ab\xC3\xA9"
+                      "cd",
+                      3),
+            "ab...")
+      << "a character is never cut in two";
 }
 
 }  // namespace

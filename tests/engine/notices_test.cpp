@@ -1,10 +1,13 @@
 // FillTemplate and the notices of a save and a delete: recipients, senders, subjects and
 // bodies as they reach the mail outbox, stored with the change or not at all.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "db/connection.h"
 #include "engine/booking_loader.h"
 #include "save_fixture.h"
+#include "util/files.h"
 #include "util/system_user.h"
 
 namespace engine::testing {
@@ -20,6 +23,7 @@ class Notices : public SaveTest {
     addRoom({"Room 1", 20, "", "rooms@example.org", 12.5});
     addRoom({"Projector", 0, "", "av@example.org"});
     addContact("Ann", "ann@example.org", "42");
+    addContact("Bob", "bob@example.org");
     config().Mail.DefaultFromEMailAddress = "booking@example.org";
   }
 
@@ -36,6 +40,20 @@ class Notices : public SaveTest {
     b.Notes = "none";
     b.Freq = "s";
     return b;
+  }
+
+  std::string errorLog() { return util::readFileBytes(config().ErrorLogFile()).value_or(""); }
+
+  // Saves a new booking of Room 1 with `attendees`, whose notice goes to the room's
+  // contacts with the attendees in copy.
+  void saveWithAttendees(const std::string& attendees, const std::string& topic = "Budget") {
+    db().exec("DELETE FROM MailOutbox");
+    db().exec("DELETE FROM Bookings");
+    config().Mail.NotifyAttendees = true;
+    prepare("Room 1", "2012-03-05 09:00", "2012-03-05 10:00");
+    engine().MeetRec.Attendees = attendees;
+    engine().MeetRec.Topic = topic;
+    ASSERT_EQ(save(), "");
   }
 };
 
@@ -184,6 +202,67 @@ TEST_P(Notices, NoticesGoOnlyWithTheChangeTheyBelongTo) {
   EXPECT_NE(save(), "");
   EXPECT_EQ(outbox(), Rows{}) << "the request notice was composed, then rolled back with the booking";
   EXPECT_EQ(config().Mail.MailSubject, "Request booking of Room 1 on 3/5/2012");
+}
+
+TEST_P(Notices, LineBreaksTypedIntoABookingNeverReachTheOutbox) {
+  config().Mail.AllowOutsideRecipients = true;
+  config().AddedEMailScript.Subject = "%Topic% in %Resource%";
+  saveWithAttendees("carl@example.org\r\nRCPT TO:<eve@evil.example>, dan@example.org",
+                    "Budget\r\nBcc: eve@evil.example");
+  EXPECT_EQ(outbox(), Rows{"rooms@example.org | dan@example.org | booking@example.org | "
+                           "Budget Bcc: eve@evil.example in Room 1"});
+  EXPECT_NE(errorLog().find("not one mail address each: "
+                            "carl@example.org\\r\\nRCPT TO:<eve@evil.example>"),
+            std::string::npos)
+      << errorLog();
+}
+
+TEST_P(Notices, AddressesNoContactOrUserHoldsAreMailedOnlyWhenAllowed) {
+  config().Mail.Domain = "@example.org";
+  db().exec("INSERT INTO Security (LoginID,Level) VALUES ('dan','U')");
+  saveWithAttendees("BOB@example.org, dan@example.org, Carl <carl@elsewhere.example>, eve@evil.example");
+  EXPECT_EQ(outbox(), Rows{"rooms@example.org | BOB@example.org, "
+                           "dan@example.org | booking@example.org | "
+                           "Room 1 has been booked on 3/5/2012."})
+      << "a contact's address (in any letter case) and a user's login at the domain are known";
+  EXPECT_NE(errorLog().find("not sent to 2 addresses outside the contacts and users (MailOptions "
+                            "AllowOutsideRecipients is off): carl@elsewhere.example, "
+                            "eve@evil.example"),
+            std::string::npos)
+      << errorLog();
+
+  config().Mail.AllowOutsideRecipients = true;
+  saveWithAttendees("bob@example.org, carl@elsewhere.example");
+  EXPECT_EQ(outbox(), Rows{"rooms@example.org | bob@example.org, "
+                           "carl@elsewhere.example | booking@example.org | "
+                           "Room 1 has been booked on 3/5/2012."});
+}
+
+TEST_P(Notices, OneNoticeReachesAtMostTheRecipientLimit) {
+  config().AllowDoubleBooking = true;  // no attendee conflict test per guest: the notice is what is tested
+  std::string attendees;
+  for (int i = 0; i < 150; ++i) attendees += "guest" + std::to_string(i) + "@elsewhere.example,";
+  saveWithAttendees(attendees);
+  EXPECT_EQ(outbox(), Rows{"rooms@example.org |  | booking@example.org | Room 1 has been booked on 3/5/2012."})
+      << "outside addresses are not mailed by default";
+
+  config().Mail.AllowOutsideRecipients = true;
+  saveWithAttendees(attendees);
+  ASSERT_EQ(count("SELECT COUNT(*) FROM MailOutbox"), 1);
+  const std::string cc = db().queryValue("SELECT MailCC FROM MailOutbox").asText();
+  EXPECT_EQ(std::count(cc.begin(), cc.end(), '@'), 99) << "the room's contact and the first 99 attendees";
+  EXPECT_EQ(cc.substr(0, cc.find(',')), "guest0@elsewhere.example");
+  EXPECT_NE(errorLog().find("sent to the first 100 recipients only (MailOptions "
+                            "MaxRecipients); not sent to 51: "
+                            "guest99@elsewhere.example, guest100@elsewhere.example"),
+            std::string::npos)
+      << errorLog().substr(0, 2000);
+
+  config().Mail.MaxRecipients = 2;
+  saveWithAttendees("bob@example.org, ann@example.org, rooms@example.org");
+  EXPECT_EQ(outbox(), Rows{"rooms@example.org | bob@example.org | booking@example.org | "
+                           "Room 1 has been booked on 3/5/2012."})
+      << "the limit is a setting; an address already in \"to\" does not count twice";
 }
 
 QUORVAL_ON_ALL_BACKENDS(Notices);
