@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "config/home.h"
 #include "pages/user_session_state.h"
+#include "reports/report_files.h"
 #include "server/console.h"
 #include "server/window/server_window.h"
 #include "session/database_location.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     if (!options.databaseUrl.empty()) settings.overrideDatabaseUrl(options.databaseUrl);
     settings.LoadSettings();
     app::printConfigurationSummary(std::cout, settings, seeded);
+    reports::prepareReportFilesFolder(home);
 
     session::SessionEnvironment environment;
     environment.home = home;

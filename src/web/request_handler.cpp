@@ -12,6 +12,7 @@
 #include <istream>
 #include <mutex>
 
+#include "web/json_body.h"
 #include "web/random_token.h"
 #include "web/runtime_assets.h"
 #include "web/static_files.h"
@@ -147,8 +148,8 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       log("event refused: missing or wrong CSRF token");
       return sendJson(response, 403, {{"error", "The request was refused: missing or wrong page token."}});
     }
-    nlohmann::json event = nlohmann::json::parse(body, nullptr, false);
-    if (event.is_discarded() || !event.is_object()) {
+    std::optional<nlohmann::json> event = parseJsonBody(body);
+    if (!event || !event->is_object()) {
       return sendJson(response, 400, {{"error", "The request is not a valid event."}});
     }
 
@@ -160,7 +161,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       session->touch(context_.registry->now());
       {
         WorkSlot slot(*context_.work);
-        answer = session->handleEvent(event);
+        answer = session->handleEvent(std::move(*event));
       }
       session->touch(context_.registry->now());
       ended = session->ended();

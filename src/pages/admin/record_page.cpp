@@ -303,7 +303,7 @@ void RecordPage::btnSaveClick() {
     try {
       data::UpdateRecord(db, key_.table, lookupKey, columnValues(true));
     } catch (const db::Error& error) {
-      alert(error.what());
+      alert(error.reason());
     }
   } else {
     // A refused insert leaves the page as it was; the error reaches the user as an alert.
