@@ -17,11 +17,9 @@ namespace {
 
 std::string whereKey(const RecordTable& table) { return " WHERE " + std::string(table.keyColumn) + "=?"; }
 
-// The user's own text and the column: what the user is shown, too.
 db::Error notOfForm(std::string_view text, std::string_view kind, std::string_view column) {
-  const std::string message =
-      "'" + std::string(text) + "' is not a valid " + std::string(kind) + " for " + std::string(column);
-  return db::Error(db::ErrorKind::kGeneral, message, message);
+  return db::Error::shown(db::ErrorKind::kGeneral, "'" + std::string(text) + "' is not a valid " + std::string(kind) +
+                                                       " for " + std::string(column));
 }
 
 }  // namespace

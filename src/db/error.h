@@ -30,6 +30,9 @@ class Error : public std::runtime_error {
   Error(ErrorKind kind, const std::string& message, std::string reason = {})
       : std::runtime_error(message), kind_(kind), reason_(std::move(reason)) {}
   explicit Error(const std::string& message) : Error(ErrorKind::kGeneral, message) {}
+  // An error whose message names nothing internal (a user's own value, a table and a column),
+  // so users are shown it as it is.
+  static Error shown(ErrorKind kind, const std::string& message) { return Error(kind, message, message); }
 
   ErrorKind kind() const { return kind_; }
   // What went wrong, fit to show a user: it never holds a statement, a file path or a server
