@@ -17,6 +17,7 @@
 #include "config/server_section.h"
 #include "config/session_settings.h"
 #include "pages/user_session_state.h"
+#include "reports/report_files.h"
 #include "server/console.h"
 #include "server/window/server_window.h"
 #include "session/database_location.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     app::printConfigurationSummary(std::cout, settings, seeded);
     app::HttpsSetup https = app::prepareHttps(settings.MainIniFile, home / "Data");
     std::cout << "  web:             " << https.summary << "\n";
+    reports::prepareReportFilesFolder(home);
 
     session::SessionEnvironment environment;
     environment.home = home;

@@ -18,8 +18,8 @@ namespace {
 std::string whereKey(const RecordTable& table) { return " WHERE " + std::string(table.keyColumn) + "=?"; }
 
 db::Error notOfForm(std::string_view text, std::string_view kind, std::string_view column) {
-  return db::Error(db::ErrorKind::kGeneral,
-                   "'" + std::string(text) + "' is not a valid " + std::string(kind) + " for " + std::string(column));
+  return db::Error::shown(db::ErrorKind::kGeneral, "'" + std::string(text) + "' is not a valid " + std::string(kind) +
+                                                       " for " + std::string(column));
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ std::string TableBrowser::assignmentsList(const std::vector<ColumnAssignment>& v
   std::string list;
   for (const auto& [column, value] : values) {
     const auto index = columnIndex(column);
-    if (!index) throw db::Error(db::ErrorKind::kNoSuchObject, "table " + info_.name + " has no column " + column);
+    if (!index) {
+      throw db::Error::shown(db::ErrorKind::kNoSuchObject, "table " + info_.name + " has no column " + column);
+    }
     const std::string quoted = db_.dialect().quoteIdentifier(info_.columns[*index].name);
     list += (list.empty() ? "" : ", ") + quoted + (forUpdate ? " = ?" : "");
   }
@@ -166,7 +168,9 @@ RowKey TableBrowser::insert(const std::vector<ColumnAssignment>& values) {
   }
   auto statement = db_.prepare(sql + " RETURNING " + keyColumnsList());
   for (std::size_t v = 0; v < values.size(); ++v) statement->bind(static_cast<int>(v) + 1, values[v].second);
-  if (!statement->step()) throw db::Error("the new row of " + info_.name + " was not written");
+  if (!statement->step()) {
+    throw db::Error::shown(db::ErrorKind::kGeneral, "the new row of " + info_.name + " was not written");
+  }
   RowKey key = returnedKey(*statement);
   while (statement->step()) {
   }
@@ -175,7 +179,9 @@ RowKey TableBrowser::insert(const std::vector<ColumnAssignment>& values) {
 
 RowKey TableBrowser::update(const RowKey& key, const std::vector<ColumnAssignment>& values) {
   if (values.empty()) {
-    if (!find(key)) throw db::Error("the row of " + info_.name + " being changed no longer exists");
+    if (!find(key)) {
+      throw db::Error::shown(db::ErrorKind::kGeneral, "the row of " + info_.name + " being changed no longer exists");
+    }
     return key;
   }
   auto statement = db_.prepare("UPDATE " + db_.dialect().quoteIdentifier(info_.name) + " SET " +
@@ -184,7 +190,9 @@ RowKey TableBrowser::update(const RowKey& key, const std::vector<ColumnAssignmen
   int position = 1;
   for (const auto& assignment : values) statement->bind(position++, assignment.second);
   for (const db::Value& part : key) statement->bind(position++, part);
-  if (!statement->step()) throw db::Error("the row of " + info_.name + " being changed no longer exists");
+  if (!statement->step()) {
+    throw db::Error::shown(db::ErrorKind::kGeneral, "the row of " + info_.name + " being changed no longer exists");
+  }
   RowKey newKey = returnedKey(*statement);
   while (statement->step()) {
   }

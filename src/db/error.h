@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace db {
 
@@ -20,19 +21,30 @@ enum class ErrorKind {
 };
 
 // A failure of the database layer. The message names what failed and on what
-// (the database file or the server URL without its password, and the statement).
+// (the database file or the server URL without its password, and the statement), for the
+// log; the reason is what may be shown to a user.
 class Error : public std::runtime_error {
  public:
-  Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  // `reason`: the database's own words for the failure, without the statement or where the
+  // database is. Empty: a plain sentence for the kind of failure.
+  Error(ErrorKind kind, const std::string& message, std::string reason = {})
+      : std::runtime_error(message), kind_(kind), reason_(std::move(reason)) {}
   explicit Error(const std::string& message) : Error(ErrorKind::kGeneral, message) {}
+  // An error whose message names nothing internal (a user's own value, a table and a column),
+  // so users are shown it as it is.
+  static Error shown(ErrorKind kind, const std::string& message) { return Error(kind, message, message); }
 
   ErrorKind kind() const { return kind_; }
+  // What went wrong, fit to show a user: it never holds a statement, a file path or a server
+  // address (those are in what(), for the log).
+  std::string reason() const;
   // True for damage a repair (reindex) may cure.
   bool isCorrupt() const { return kind_ == ErrorKind::kCorrupt; }
   bool isBusy() const { return kind_ == ErrorKind::kBusy; }
 
  private:
   ErrorKind kind_;
+  std::string reason_;
 };
 
 }  // namespace db

@@ -101,7 +101,8 @@ bool TSchedule::SaveBooking() {
     ComposeSavedNotices(*this);
     transaction.commit();
   } catch (const db::Error& failure) {
-    throw db::Error(failure.kind(), util::TranslateText("The booking could not be saved:") + " " + failure.what());
+    const std::string saying = util::TranslateText("The booking could not be saved:") + " ";
+    throw db::Error(failure.kind(), saying + failure.what(), saying + failure.reason());
   }
   config_.BookingAction = "N";
   return true;

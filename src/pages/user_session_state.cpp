@@ -1,6 +1,9 @@
 // The session factory and first page handed to the server host.
 #include "pages/user_session_state.h"
 
+#include <filesystem>
+
+#include "db/error.h"
 #include "pages/schedule/login_page.h"
 
 namespace pages {
@@ -9,6 +12,14 @@ web::Session::StateFactory userSessionFactory(session::SessionEnvironment enviro
   return [environment = std::move(environment)](web::Session& web) -> std::unique_ptr<web::SessionState> {
     return std::make_unique<UserSessionState>(web, environment);
   };
+}
+
+std::string UserSessionState::failureText(const std::exception& failure) {
+  if (const auto* database = dynamic_cast<const db::Error*>(&failure)) return database->reason();
+  if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&failure)) {
+    return "A file could not be read or written: " + file->code().message();
+  }
+  return failure.what();
 }
 
 void showFirstPage(web::Session& session) { session.show<TfrmLogin>(); }

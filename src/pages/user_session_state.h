@@ -16,6 +16,10 @@ class UserSessionState final : public web::SessionState {
 
   session::TIWUserSession& user() { return user_; }
 
+  // Database failures are shown in the database's own words, without the statement or the
+  // database's location; a file failure without the file's path.
+  std::string failureText(const std::exception& failure) override;
+
  private:
   session::TIWUserSession user_;
 };

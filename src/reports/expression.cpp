@@ -1,6 +1,7 @@
 // The expression parser: a small tokenizer and a recursive-descent parser.
 #include "reports/expression.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -117,10 +118,35 @@ class Parser {
     expr->op = std::move(op);
     expr->args.push_back(std::move(left));
     expr->args.push_back(std::move(right));
+    return withHeight(std::move(expr));
+  }
+  // Sets the node's height from its operands; refuses a tree grown too tall. A chain like
+  // "1+1+...+1" is read by a loop, so only the height catches it.
+  ExprPtr withHeight(std::unique_ptr<Expr> expr) const {
+    for (const auto& arg : expr->args) expr->height = std::max(expr->height, arg->height + 1);
+    if (expr->height > kMaxExpressionDepth) fail(tooDeep());
     return expr;
   }
+  static std::string tooDeep() {
+    return "nesting deeper than " + std::to_string(kMaxExpressionDepth) + " levels";
+  }
+
+  // Counts the parser's own recursion (brackets, "not", unary minus) before any node exists.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& parser) : parser_(parser) {
+      if (++parser_.nesting_ > kMaxExpressionDepth) parser_.fail(tooDeep());
+    }
+    ~Nesting() { --parser_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser& parser_;
+  };
 
   ExprPtr parseOr() {
+    const Nesting nesting(*this);
     ExprPtr left = parseAnd();
     while (isKeyword("or")) {
       advance();
@@ -138,11 +164,12 @@ class Parser {
   }
   ExprPtr parseNot() {
     if (!isKeyword("not")) return parseCompare();
+    const Nesting nesting(*this);
     advance();
     auto expr = node(Expr::Kind::kUnary);
     expr->op = "not";
     expr->args.push_back(parseNot());
-    return expr;
+    return withHeight(std::move(expr));
   }
   ExprPtr parseCompare() {
     ExprPtr left = parseSum();
@@ -174,11 +201,12 @@ class Parser {
   }
   ExprPtr parseUnary() {
     if (!isSymbol("-")) return parsePrimary();
+    const Nesting nesting(*this);
     advance();
     auto expr = node(Expr::Kind::kUnary);
     expr->op = "-";
     expr->args.push_back(parseUnary());
-    return expr;
+    return withHeight(std::move(expr));
   }
 
   ExprPtr number(const std::string& text) const {
@@ -250,7 +278,7 @@ class Parser {
       }
     }
     expect(")", "after the arguments of " + name);
-    return expr;
+    return withHeight(std::move(expr));
   }
 
   ExprPtr field(const std::string& datasetName) {
@@ -276,6 +304,7 @@ class Parser {
   int line_;
   std::size_t pos_ = 0;
   Token token_;
+  int nesting_ = 0;
 };
 
 }  // namespace

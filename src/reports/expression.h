@@ -24,6 +24,7 @@ struct Expr {
   DatasetId dataset = DatasetId::kMain;  // kField
   std::string op;                      // kUnary ("-", "not") and kBinary ("+", "=", "and", ...)
   std::vector<std::unique_ptr<const Expr>> args;  // operands or call arguments, in order
+  int height = 1;                      // levels of the tree from here down; 1 for a leaf
   std::string source;                  // template name, for messages
   int line = 0;                        // template line, for messages
 
@@ -47,7 +48,10 @@ using ExprPtr = std::unique_ptr<const Expr>;
 //              | Name "(" [ expr { "," expr } ] ")" | Main.Column | Sub.Column | Main."Column"
 //              | Name | "(" expr ")"
 // Keywords and names are read without regard to case. Throws TemplateError naming
-// `source` and `line` for text that is not an expression.
+// `source` and `line` for text that is not an expression, and for one nested deeper than
+// kMaxExpressionDepth (brackets, operators or a long chain of them): evaluating and freeing
+// the tree recurse over its height, which must never exhaust the stack.
+inline constexpr int kMaxExpressionDepth = 128;
 ExprPtr parseExpression(std::string_view text, const std::string& source, int line);
 
 // Whether the expression (or a part of it) calls one of the aggregate functions.

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "web/guarded_http_server.h"
+#include "web/json_body.h"
 #include "web/random_token.h"
 #include "web/runtime_assets.h"
 #include "web/static_files.h"
@@ -164,8 +165,8 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       log("event refused: missing or wrong CSRF token");
       return sendJson(response, 403, {{"error", "The request was refused: missing or wrong page token."}});
     }
-    nlohmann::json event = nlohmann::json::parse(body, nullptr, false);
-    if (event.is_discarded() || !event.is_object()) {
+    std::optional<nlohmann::json> event = parseJsonBody(body);
+    if (!event || !event->is_object()) {
       return sendJson(response, 400, {{"error", "The request is not a valid event."}});
     }
 
@@ -178,7 +179,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
       {
         WorkSlot slot(*context_.work);
-        answer = session->handleEvent(event);
+        answer = session->handleEvent(std::move(*event));
       }
       session->touch(context_.registry->now());
       ended = session->ended();

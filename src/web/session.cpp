@@ -143,7 +143,7 @@ std::string Session::renderDocument() {
   return html.take().str();
 }
 
-nlohmann::json Session::handleEvent(const nlohmann::json& event) {
+nlohmann::json Session::handleEvent(nlohmann::json event) {
   outbox_ = Outbox{};
   if (ended_ || page_ == nullptr) return {{"reload", true}};
   const auto serial = event.find("serial");
@@ -167,9 +167,11 @@ nlohmann::json Session::handleEvent(const nlohmann::json& event) {
     Page& page = *page_;
     if (values != event.end()) page.takeValues(*values);
     try {
-      accepted = page.dispatch(control, name, EventArgs(args != event.end() ? *args : nlohmann::json::object()));
+      // The arguments are moved, never copied: a copy recurses over their depth.
+      accepted = page.dispatch(control, name,
+                               EventArgs(args != event.end() ? std::move(*args) : nlohmann::json::object()));
     } catch (const std::exception& e) {
-      page_->alert(e.what());
+      page_->alert(state_ ? state_->failureText(e) : std::string(e.what()));
     } catch (...) {
       page_->alert("unexpected error");
     }

@@ -38,6 +38,10 @@ class SessionState {
   SessionState& operator=(const SessionState&) = delete;
   Session& session() const { return session_; }
 
+  // The alert shown for an error a page's handler did not catch. The application may keep
+  // its details (statements, file paths) out of the browser and put them in its log instead.
+  virtual std::string failureText(const std::exception& failure) { return failure.what(); }
+
  private:
   Session& session_;
 };
@@ -167,7 +171,7 @@ class Session {
   // Runs one browser event: {serial, control, event, args, values}. Answers
   // {alerts, page, title, serial, updates, open, focus, confirm, redirect, close, reload, ignored}
   // with only the members that apply.
-  nlohmann::json handleEvent(const nlohmann::json& event);
+  nlohmann::json handleEvent(nlohmann::json event);
 
   // Framework use by Page: the answers collected for the current response.
   struct WindowToOpen {

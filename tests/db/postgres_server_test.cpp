@@ -64,6 +64,15 @@ TEST_F(PostgreSQLOnly, NoticesAreNotPrinted) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// Literals double their quotes and keep backslashes as they are; a server set to read
+// backslashes as escapes must not change what a literal means.
+TEST_F(PostgreSQLOnly, BackslashesInLiteralsAreOrdinaryEvenWhereTheServerSaysOtherwise) {
+  const std::string separator = url_->find('?') == std::string::npos ? "?" : "&";
+  auto connection = db::open(*url_ + separator + "options=-c%20standard_conforming_strings%3Doff");
+  EXPECT_EQ(connection->queryValue("SHOW standard_conforming_strings").asText(), "on");
+  EXPECT_EQ(connection->queryValue("SELECT 'a\\' || 'b'").asText(), "a\\b");
+}
+
 // Ends the server process of connection `pid` from `other` and waits until it is gone, as a
 // server restart or an administrator would.
 void endServerProcess(db::Connection& other, std::int64_t pid) {

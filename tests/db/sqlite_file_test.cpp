@@ -113,6 +113,23 @@ TEST(SqliteFile, ConnectionsRunWithWalFullSyncCaseSensitiveLikeAndNoForeignKeys)
   EXPECT_EQ(connection->dialect().name(), "SQLite");
 }
 
+// The database holds password hashes: a new file and its journal are the owner's alone,
+// whatever the process's umask.
+TEST(SqliteFile, ANewDatabaseAndItsJournalAreReadableByTheOwnerOnly) {
+  TempDir home;
+  const mode_t before = ::umask(022);
+  {
+    auto connection = db::open((home / "PL.sqlite").string());
+    connection->exec("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1)");
+    for (const char* name : {"PL.sqlite", "PL.sqlite-wal"}) {
+      EXPECT_EQ(std::filesystem::status(home / name).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+          << name;
+    }
+  }
+  ::umask(before);
+}
+
 TEST(SqliteFile, DatesAreStoredAsIsoText) {
   TempDir home;
   auto connection = db::open((home / "PL.sqlite").string());

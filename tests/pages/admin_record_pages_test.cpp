@@ -2,6 +2,9 @@
 // pages: modes, saving, renaming, deleting, the checks and who may use the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "admin_page_fixture.h"
 #include "pages/admin/categories_page.h"
 #include "pages/admin/contacts_page.h"
@@ -139,7 +142,13 @@ TEST_F(RecordPagesTest, RenameOntoATakenKeyShowsTheDatabaseRefusalAndKeepsBoth) 
   leave("edtCategory", "B");
   const Texts alerts = click("btnSave");
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0].find("Categories"), std::string::npos) << alerts[0];
+  // The database's own words, naming the key; never the statement or where the database is.
+  std::string shown = alerts[0];
+  std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_NE(shown.find("categor"), std::string::npos) << alerts[0];
+  for (const char* internal : {"update ", "set ", "where ", ".sqlite", "postgresql:", "host="}) {
+    EXPECT_EQ(shown.find(internal), std::string::npos) << alerts[0];
+  }
   EXPECT_EQ(queryText("SELECT Description FROM Categories WHERE Category='A'"), "about A");
   EXPECT_EQ(queryText("SELECT Description FROM Categories WHERE Category='B'"), "about B");
   EXPECT_TRUE(visible("cboCategory"));  // back to browsing

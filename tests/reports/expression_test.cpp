@@ -136,6 +136,38 @@ TEST_F(ExpressionTest, ErrorsNameTheLineAndTheCause) {
   }
 }
 
+// Evaluating and freeing a tree recurse over its height: a template must not be able to nest
+// deep enough to run out of stack, whichever way the nesting is written.
+TEST_F(ExpressionTest, NestingIsRefusedPastTheLimitNotFollowedOffTheStack) {
+  const auto repeat = [](std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const int deep = 200000;
+  const std::vector<std::string> tooDeep{
+      repeat("(", deep) + "1" + repeat(")", deep),
+      repeat("-", deep) + "1",
+      repeat("not ", deep) + "true",
+      repeat("Trim(", deep) + "'a'" + repeat(")", deep),
+      "1" + repeat("+1", deep),
+      "1" + repeat("*1", kMaxExpressionDepth),
+  };
+  for (const std::string& expression : tooDeep) {
+    try {
+      parseExpression(expression, "T.qrt", 7);
+      ADD_FAILURE() << "parsed: " << expression.substr(0, 40);
+    } catch (const TemplateError& error) {
+      EXPECT_EQ(error.line(), 7);
+      EXPECT_NE(error.detail().find("nesting deeper than"), std::string::npos) << error.detail().substr(0, 80);
+    }
+  }
+  // Just inside the limit still works.
+  const int inside = kMaxExpressionDepth - 2;
+  EXPECT_EQ(text(repeat("(", inside) + "2" + repeat(")", inside)), "2");
+  EXPECT_EQ(text("1" + repeat("+1", kMaxExpressionDepth - 1)), std::to_string(kMaxExpressionDepth));
+}
+
 TEST(ReportFunctions, TheSixUserFunctions) {
   const FunctionLibrary functions(util::LocaleSettings::englishUnitedStates(), "$");
   const auto call = [&](const char* name, db::Value argument) {

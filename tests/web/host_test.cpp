@@ -103,7 +103,7 @@ class WebHost : public ::testing::Test {
     web::HostOptions options;
     options.home = home_.path();
     options.clock = &clock_;
-    options.maxBodyBytes = 4096;
+    options.maxBodyBytes = maxBodyBytes_;
     options.sweepEvery = std::chrono::hours(1);  // tests sweep by hand
     options.newSessionState = [this](web::Session& s) { return std::make_unique<HostState>(s, shared_); };
     options.showFirstPage = [this](web::Session& s) {
@@ -148,6 +148,13 @@ class WebHost : public ::testing::Test {
   std::vector<std::string> log_;
   std::unique_ptr<web::Host> host_;
   int port_ = 0;
+  std::size_t maxBodyBytes_ = 4096;
+};
+
+// With the real body limit, so a hostile event of a few hundred kilobytes gets through to parsing.
+class WebHostRealBodyLimit : public WebHost {
+ protected:
+  WebHostRealBodyLimit() { maxBodyBytes_ = web::HostOptions{}.maxBodyBytes; }
 };
 
 TEST_F(WebHost, NewBrowserGetsSessionCookieAndKeepsItsSession) {
@@ -230,6 +237,38 @@ TEST_F(WebHost, RefusesMalformedAndOversizedEvents) {
   EXPECT_EQ(request(port_, "PUT", "/", b.cookie, "x").status, 405);
   EXPECT_EQ(request(port_, "GET", "/nothing-here").status, 404);
   EXPECT_EQ(click(b, "btnCount").status, 200);  // the session is unharmed
+}
+
+// Anyone can read a cookie, a page token and a serial off the login page, so an event nested
+// 150,000 levels deep must be refused, not copied until the stack runs out.
+TEST_F(WebHostRealBodyLimit, RefusesDeeplyNestedEventsAndLivesOn) {
+  const Browser b = open();
+  const std::map<std::string, std::string> token = {{"X-CSRF-Token", b.csrf}};
+  const auto eventWith = [&](const std::string& args) {
+    return "{\"serial\":" + std::to_string(b.serial) + ",\"control\":\"btnCount\",\"event\":\"click\",\"args\":" +
+           args + "}";
+  };
+  const int deep = 150000;
+  const std::vector<std::string> hostile{
+      std::string(deep, '[') + std::string(deep, ']'),
+      [&] {
+        std::string text;
+        for (int i = 0; i < deep; ++i) text += "{\"a\":";
+        return text + "1" + std::string(deep, '}');
+      }(),
+  };
+  for (const std::string& args : hostile) {
+    const HttpReply reply = request(port_, "POST", "/event", b.cookie, eventWith(args), token);
+    EXPECT_EQ(reply.status, 400);
+  }
+  // Brackets inside texts are not nesting, and ordinary nesting is served.
+  EXPECT_EQ(request(port_, "POST", "/event", b.cookie, eventWith("{\"note\":\"\\\"" + std::string(200, '[') + "\"}"), token)
+                .status,
+            200);
+  EXPECT_EQ(request(port_, "POST", "/event", b.cookie, eventWith("{\"a\":[[{\"b\":[1]}]]}"), token).status, 200);
+  const HttpReply after = click(b, "btnCount");
+  EXPECT_EQ(after.status, 200);
+  EXPECT_THAT(after.body, HasSubstr("lblCount"));
 }
 
 TEST_F(WebHost, IdleSessionEndsAfterTheLimit) {

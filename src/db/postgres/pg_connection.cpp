@@ -112,7 +112,10 @@ PgConnection::~PgConnection() { PQfinish(conn_); }
 void PgConnection::applySessionSettings() {
   PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
   // ISO dates in results whatever the server's default; lock waits end like SQLite's busy timeout.
-  exec("SET DateStyle = 'ISO, YMD'; SET client_encoding = 'UTF8'; SET lock_timeout = '" +
+  // Literals are written with quotes doubled and backslashes as plain characters: a server
+  // configured to read backslashes as escapes would let a typed "\'" end a literal early.
+  exec("SET DateStyle = 'ISO, YMD'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+       "SET lock_timeout = '" +
        std::to_string(options_.busyTimeout.count()) + "ms'");
 }
 
@@ -157,7 +160,9 @@ Error PgConnection::error(const pg_result* result, std::string_view doing, std::
   }
   std::string text = std::string(doing) + " on " + describe_ + ": " + message;
   if (!sql.empty()) text += " [" + statementForMessage(sql) + "]";
-  return Error(kind, text);
+  // A connection-level message may name the server and its socket; only the server's own
+  // words about a statement are passed on as they are.
+  return Error(kind, text, state != nullptr ? message : std::string());
 }
 
 void PgConnection::exec(std::string_view sql) {

@@ -1,7 +1,9 @@
 // Opening a SQLite file safely, transactions as savepoints when nested, the catalogue.
 #include "db/sqlite/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -97,6 +99,13 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     throw Error(ErrorKind::kCannotOpen, "could not open database " + shown + ": it is a folder, not a file");
   }
 
+  // A new database file is readable by its owner only: it holds password hashes and every
+  // booking. SQLite gives its journal files the same mode. An existing file keeps its mode.
+  if (!std::filesystem::exists(file, ec)) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
+
   sqlite3* raw = nullptr;
   // NOMUTEX: a connection serves one request at a time, never two threads at once.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
@@ -177,15 +186,18 @@ Error SqliteConnection::error(int code, std::string_view doing, std::string_view
   const std::string message = sqlite3_errmsg(db_);
   const ErrorKind kind = kindOf(code, message);
   std::string text = std::string(doing) + " on " + describe_ + ": ";
+  std::string reason;
   if (kind == ErrorKind::kBusy) {
     text += "the database is locked by another connection (" + message + ")";
   } else if (kind == ErrorKind::kCorrupt) {
     text += "the database is damaged (" + message + ")";
   } else {
     text += message;
+    // SQLite's words name tables and columns at most, never the file.
+    if (kind != ErrorKind::kCannotOpen) reason = message;
   }
   if (!sql.empty()) text += " [" + statementForMessage(sql) + "]";
-  return Error(kind, text);
+  return Error(kind, text, std::move(reason));
 }
 
 void SqliteConnection::exec(std::string_view sql) {

@@ -115,7 +115,7 @@ void TfrmManageRAAG::btnSaveClick() {
     data::ReplaceRAAG(*session_.DB, lboxRAAG_.items());
   } catch (const db::Error& error) {
     // Rolled back: the table keeps the selection it had, and a later Save tries again.
-    alert(error.what());
+    alert(error.reason());
   }
 }
 

@@ -305,7 +305,7 @@ void RecordPage::btnSaveClick() {
       data::UpdateRecord(db, key_.table, lookupKey, columnValues(true));
       afterUpdate(lookupKey);
     } catch (const db::Error& error) {
-      alert(error.what());
+      alert(error.reason());
     }
   } else {
     // A refused insert leaves the page as it was; the error reaches the user as an alert.

@@ -8,6 +8,7 @@
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "reports/report.h"
+#include "reports/report_files.h"
 #include "reports/report_preview.h"
 #include "reports/template_parser.h"
 #include "session/access_rights.h"
@@ -129,7 +130,7 @@ void TfrmReports::btnPreviewClick() {
   choice.sort = static_cast<data::ReportSort>(std::max(0, rgSort_.itemIndex()));
   choice.enabled = enabled_;
   const reports::PreviewResult result =
-      reports::RunReportPreview(session_, choice, util::TempFolder() / "quorval-reports");
+      reports::RunReportPreview(session_, choice, reports::reportFilesFolder(session_.environment().home));
   for (const std::string& message : result.messages) alert(message);
   // The file is this session's: served to it alone and deleted when the session ends.
   if (result.pdf) openWindow(session().publishFile(*result.pdf, "application/pdf"));
