@@ -9,11 +9,11 @@
 // --ramp (default 10 s, at most a sixth of the run) spreads the sessions' arrivals (page and
 // login) over the run's first seconds, as people arriving: every login costs a password hash,
 // so fifty at one instant would measure little else.
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 import { HttpSession, attrOf } from '../../e2e/support/http_session.mjs';
+import { startServer } from '../server.mjs';
 
 // ---- options ----------------------------------------------------------------------------------
 
@@ -53,42 +53,7 @@ function options(argv) {
 
 // ---- the server -------------------------------------------------------------------------------
 
-async function startServer(program, database) {
-  const home = mkdtempSync(path.join(tmpdir(), 'quorval-load-home-'));
-  const args = ['--home', home, '--port', '0', '--console'];
-  if (database) args.push('--database', database);
-  const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  child.stderr.on('data', (chunk) => { out += chunk; });
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
-  const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`quorval did not start within 60 s: ${out}`)), 60000);
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = out.match(/^Listening on port: (\d+)$/m);
-      if (match) { clearTimeout(timer); resolve(Number(match[1])); }
-    });
-    exited.then(({ code }) => { clearTimeout(timer); reject(new Error(`quorval exited with ${code}: ${out}`)); });
-  });
-  const stop = async () => {
-    child.kill('SIGTERM');
-    const killer = setTimeout(() => child.kill('SIGKILL'), 20000);
-    const result = await exited;
-    clearTimeout(killer);
-    rmSync(home, { recursive: true, force: true });
-    return result;
-  };
-  // The server's CPU time so far (user + system), in seconds, from /proc.
-  const cpuSeconds = () => {
-    try {
-      const fields = readFileSync(`/proc/${child.pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks
-    } catch {
-      return NaN;
-    }
-  };
-  return { url: `http://127.0.0.1:${port}/`, home, stop, log: () => out, cpuSeconds };
-}
+// startServer: see ../server.mjs.
 
 // Every load user's password, and its hash at the hashing library's minimum cost: stored as
 // is, a login checks it in microseconds. With --plain-passwords the users are stored with the
@@ -390,7 +355,7 @@ async function main() {
   const o = options(process.argv.slice(2));
   const program = path.resolve(o.build, 'quorval');
   if (!existsSync(program)) throw new Error(`${program} is missing: build the target quorval first`);
-  const server = await startServer(program, o.database);
+  const server = await startServer(program, { database: o.database, homePrefix: 'quorval-load-home-' });
   let result;
   try {
     seed(server, o);

@@ -9,12 +9,12 @@
 // --connections: the attacker's open connections, of which --stalled are downloads of a 32 MB
 // file that are never read and the rest slow request heads. A connection the server closes is
 // opened again a second later, so the attack keeps its size for the whole run.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
+
+import { startServer } from '../server.mjs';
 
 const USER = '127.0.0.1';
 const ATTACKER = '127.0.0.2';
@@ -35,30 +35,6 @@ function options(argv) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function startServer(program) {
-  const home = mkdtempSync(path.join(tmpdir(), 'quorval-slow-home-'));
-  const child = spawn(program, ['--home', home, '--port', '0', '--console'], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  child.stderr.on('data', (chunk) => { out += chunk; });
-  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
-  const port = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`quorval did not start within 60 s: ${out}`)), 60000);
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const match = out.match(/^Listening on port: (\d+)$/m);
-      if (match) { clearTimeout(timer); resolve(Number(match[1])); }
-    });
-    exited.then((code) => { clearTimeout(timer); reject(new Error(`quorval exited with ${code}: ${out}`)); });
-  });
-  const stop = async () => {
-    child.kill('SIGTERM');
-    const killer = setTimeout(() => child.kill('SIGKILL'), 20000);
-    await exited;
-    clearTimeout(killer);
-    rmSync(home, { recursive: true, force: true });
-  };
-  return { port, home, stop };
-}
 
 // ---- the user ---------------------------------------------------------------------------------
 
@@ -179,7 +155,7 @@ class Attacker {
 // ---- the run ----------------------------------------------------------------------------------
 
 const o = options(process.argv.slice(2));
-const server = await startServer(path.join(path.resolve(o.build), 'quorval'));
+const server = await startServer(path.join(path.resolve(o.build), 'quorval'), { homePrefix: 'quorval-slow-home-' });
 let status = 0;
 try {
   writeFileSync(path.join(server.home, 'Files', BIG_FILE), Buffer.alloc(BIG_FILE_BYTES, 0x78));
