@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "reports/dataset.h"
@@ -111,6 +113,11 @@ db::Value aggregate(const Expr& expr, const EvalState& state) {
   bool integral = true;
   db::Value best;
   std::vector<db::Value> seen;  // CountDistinct: the values met, each once
+  // Texts equal only when their characters do, so while every value is a text (names, the
+  // usual case) a hash set answers at once; a value of another kind may equal a text that
+  // reads as it ("5" and 5), so from the first such value on the comparison is made in full.
+  std::unordered_set<std::string> seenTexts;
+  bool onlyTexts = true;
   for (std::size_t r = state.scope.first; r < state.scope.end; ++r) {
     if (expr.args.empty()) {
       ++count;
@@ -121,9 +128,11 @@ db::Value aggregate(const Expr& expr, const EvalState& state) {
     if (value.isNull()) continue;
     ++count;
     if (name == "COUNTDISTINCT") {
-      const bool known = std::any_of(seen.begin(), seen.end(), [&](const db::Value& other) {
-        return compareValues(value, other, functions) == 0;
-      });
+      onlyTexts = onlyTexts && value.kind() == db::ValueKind::kText;
+      const bool known = onlyTexts ? !seenTexts.insert(value.text()).second
+                                   : std::any_of(seen.begin(), seen.end(), [&](const db::Value& other) {
+                                       return compareValues(value, other, functions) == 0;
+                                     });
       if (!known) seen.push_back(value);
     } else if (name == "MIN" || name == "MAX") {
       const int order = compareValues(value, best, functions);

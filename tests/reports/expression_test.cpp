@@ -87,6 +87,7 @@ TEST_F(ExpressionTest, ValuesOfRowsNamesAndOperators) {
       {"CountDistinct(Main.Resource)", "2"},
       {"countdistinct(Main.Cost)", "1"},  // the empty cost is not a value
       {"CountDistinct(Main.MeetingDate)", "2"},
+      {"CountDistinct(IIf(Main.Attendance = 4, 10, '10'))", "1"},  // a number equals the text that reads as it
       {"Avg(Main.Attendance)", "7"},
       {"Min(Main.StartTime)", "5/1/2024 9:00 AM"},
       {"Max(Main.Description)", "Review"},
