@@ -124,6 +124,14 @@ async function logIn(server) {
   return session;
 }
 
+// `count` sessions of the Administrator, logged in one after another: logins of one account
+// sent at the same moment all count against its login throttle until each has succeeded.
+async function logInSessions(server, count) {
+  const sessions = [];
+  for (let k = 0; k < count; k++) sessions.push(await logIn(server));
+  return sessions;
+}
+
 // Opens the editor from the schedule, fills it and saves. { saved } is true when the schedule
 // came back without an alert; `alerts` holds what the person was told.
 async function saveBooking(session, { room, day, hour, notes, equipment = '' }) {
@@ -217,7 +225,7 @@ test('a server killed in the middle of saves keeps every acknowledged booking an
 
   const tried = new Map();
   const acknowledged = [];
-  const sessions = await Promise.all([0, 1, 2, 3].map(() => logIn(server)));
+  const sessions = await logInSessions(server, 4);
   let killed = false;
   const killAfter = 24;
   const work = sessions.map(async (session, k) => {
@@ -299,7 +307,7 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
   const tried = new Map();
   const acknowledged = [];
   const outage = { down: false, over: false, failures: [] };
-  const sessions = await Promise.all([0, 1, 2].map(() => logIn(server)));
+  const sessions = await logInSessions(server, 3);
   const save = async (session, k, i) => {
     const notes = `pg-${k}-${i}`;
     const equipment = i % 2 === 1 ? `Kit ${k}` : '';
@@ -326,7 +334,9 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
   // A browser that comes now is told why it cannot start.
   const newcomer = await fetch(server.url, { signal: AbortSignal.timeout(10000) });
   assert.equal(newcomer.status, 503);
-  assert.match(await newcomer.text(), /could not connect/i);
+  const busy = await newcomer.text();
+  assert.match(busy, /try again/i);
+  assert.ok(!busy.includes(new URL(url).host) && !/postgres|socket|sql/i.test(busy), `internals shown: ${busy}`);
   await cluster.start();
   outage.down = false;
   outage.over = true;

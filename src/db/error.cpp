@@ -7,7 +7,7 @@ std::string Error::reason() const {
   if (!reason_.empty()) return reason_;
   switch (kind_) {
     case ErrorKind::kCannotOpen:
-      return "The database could not be reached.";
+      return "Could not connect to the database.";
     case ErrorKind::kNotADatabase:
     case ErrorKind::kCorrupt:
       return "The database is damaged.";

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "web/guarded_http_server.h"
+#include "web/html.h"
 #include "web/json_body.h"
 #include "web/random_token.h"
 #include "web/runtime_assets.h"
@@ -104,15 +105,13 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
           session = context_.registry->create(arrivalOf(request));
         } catch (const SessionLimitReached& e) {
           log(std::string("could not start a session: ") + e.what());
-          response.set("Retry-After", "5");
-          return sendText(response, 503, "The server is busy; please try again in a moment.");
+          return sendBusyPage(request, response, "The server is busy; please try again in a moment.");
         } catch (const std::exception& e) {
           // Most often the database is out of reach for a while: the browser may try again.
           // The detail may name files or hold SQL, so it goes to the log only.
           log(std::string("could not start a session: ") + e.what());
-          response.set("Retry-After", "5");
-          return sendText(response, 503,
-                          "The server could not start a session just now; please try again in a moment.");
+          return sendBusyPage(request, response,
+                              "The server could not start a session just now; please try again in a moment.");
         }
         fresh = true;
       }
@@ -313,6 +312,30 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       response.sendBuffer(body.data(), body.size());
     }
     return status;
+  }
+
+  // A short page in the application's style that says to try again, with a way to do so.
+  static int sendBusyPage(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& text) {
+    Html html;
+    html.raw(Html::trusted("<!DOCTYPE html>"));
+    html.open("html").attr("lang", "en");
+    html.open("head");
+    html.open("meta").attr("charset", "utf-8").close();
+    html.open("meta").attr("name", "viewport").attr("content", "width=device-width, initial-scale=1").close();
+    html.element("title", "Quorval Web");
+    html.open("link").attr("rel", "stylesheet").attr("href", runtimeStyleUrl()).close();
+    html.close();  // head
+    html.open("body");
+    html.open("main").attr("id", "q-page");
+    html.open("h1").text("Quorval Web").close();
+    html.open("p").attr("role", "status").text(text).close();
+    html.open("p").open("a").attr("href", "/").attr("class", "q-button").text("Try again").close().close();
+    html.close().close().close();  // main, body, html
+    response.set("Retry-After", "5");
+    response.set("Cache-Control", "no-store");
+    response.set("Content-Security-Policy", kPagePolicy);
+    response.setContentType("text/html; charset=utf-8");
+    return sendBody(request, response, 503, html.take().str());
   }
 
   static int sendText(HTTPServerResponse& response, int status, const std::string& text) {

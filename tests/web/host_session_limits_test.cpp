@@ -146,7 +146,8 @@ TEST_F(HostSessionLimits, ASessionServingARequestNeverGivesWayAndTheBusyPageHide
   }
   const HttpReply refused = request(port_, "GET", "/");
   EXPECT_EQ(refused.status, 503);
-  EXPECT_EQ(refused.body, "The server is busy; please try again in a moment.");
+  EXPECT_THAT(refused.body, HasSubstr("<p role=\"status\">The server is busy; please try again in a moment.</p>"));
+  EXPECT_THAT(refused.body, HasSubstr("<a href=\"/\""));  // a way to try again
   EXPECT_EQ(refused.header("Retry-After"), "5");
   EXPECT_EQ(sessionCookie(refused), "");
   {
