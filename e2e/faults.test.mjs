@@ -336,7 +336,7 @@ test('PostgreSQL stopped under load: requests answer with the reason at once, an
   assert.equal(newcomer.status, 503);
   const busy = await newcomer.text();
   assert.match(busy, /try again/i);
-  assert.ok(!busy.includes(new URL(url).host) && !/postgres|socket|sql/i.test(busy), `internals shown: ${busy}`);
+  assert.ok(!/postgres|socket|sql|\/tmp\//i.test(busy), `internals shown: ${busy}`);
   await cluster.start();
   outage.down = false;
   outage.over = true;
