@@ -3,12 +3,14 @@
 // other sessions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "db/open.h"
 #include "pages/admin/users_page.h"
+#include "pages/data_manager/data_manager_page.h"
 #include "pages/schedule/change_password_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
@@ -135,6 +137,42 @@ TEST_F(SessionRights, TheUsersPageSignsOutALoginWhosePasswordOrLevelChanges) {
     registry_.endAll("next case");
     db::open((home_.path() / "Data" / "PL.sqlite").string())->execute("DELETE FROM Security WHERE LoginID='amy'");
   }
+}
+
+// The data manager edits the Security table directly: a login whose row changes there, or
+// goes, is signed out as well.
+TEST_F(SessionRights, TheDataManagerSignsOutALoginWhoseRowChanges) {
+  addLogin("amy", "pw", "U");
+  PageDriver& amy = signIn("amy", "pw");
+  PageDriver& admin = signIn("Administrator", "tulip");
+  admin.show<TfrmTables>();
+  const auto& tables = admin.control<web::RadioGroup>("rgTableList").items();
+  admin.set("rgTableList", static_cast<int>(std::find(tables.begin(), tables.end(), "Security") - tables.begin()));
+  admin.fire("rgTableList");
+  const auto field = [&admin](const std::string& column) {
+    for (int i = 0; i < 16; ++i) {
+      if (admin.control<web::Label>("lblDetail" + std::to_string(i)).caption() == column + ":") {
+        return "edtDetail" + std::to_string(i);
+      }
+    }
+    ADD_FAILURE() << "no field for " << column;
+    return std::string();
+  };
+  const auto navigate = [&admin](const std::string& button) {
+    return admin.fire("DBNavigator1", "click", {{"button", button}}).alerts;
+  };
+  navigate("last");
+  ASSERT_EQ(admin.control<web::Edit>(field("LoginID")).text(), "amy");
+  navigate("edit");
+  admin.set(field("Level"), "S");
+  EXPECT_EQ(navigate("post"), std::vector<std::string>{});
+  EXPECT_TRUE(amy.ended());
+  EXPECT_FALSE(admin.ended());
+
+  PageDriver& again = signIn("amy", "pw");
+  navigate("delete");
+  EXPECT_TRUE(again.ended());
+  EXPECT_FALSE(admin.ended());
 }
 
 }  // namespace

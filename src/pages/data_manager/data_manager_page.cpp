@@ -197,7 +197,9 @@ void TfrmTables::DBNavigator1Click(web::NavigatorButton button) {
     case NavigatorButton::kDelete: {
       if (!browsing || !state.current) return;
       const data::RowKey key = state.current->key;
+      const std::optional<std::string> login = loginOf(state, state.current);
       browser.remove(key);
+      if (login) session().endOtherSessionsOf(*login);
       state.current = browser.after(key);
       if (!state.current) state.current = browser.before(key);
       break;
@@ -216,10 +218,24 @@ void TfrmTables::DBNavigator1Click(web::NavigatorButton button) {
 void TfrmTables::post(TableState& state) {
   // On a refusal of the database the row stays in its edit or insert state.
   const std::vector<data::ColumnAssignment> values = typedValues(state);
+  const std::optional<std::string> before = state.mode == Mode::kInsert ? std::nullopt : loginOf(state, state.current);
   const data::RowKey key = state.mode == Mode::kInsert ? state.browser->insert(values)
                                                         : state.browser->update(state.current->key, values);
   state.current = state.browser->find(key);
   state.mode = Mode::kBrowse;
+  // A login whose row changed here (its password, its level, its very name) is signed out of
+  // its sessions, as the users page does; this session stays.
+  if (before) session().endOtherSessionsOf(*before);
+  if (const std::optional<std::string> after = loginOf(state, state.current); after && after != before) {
+    session().endOtherSessionsOf(*after);
+  }
+}
+
+std::optional<std::string> TfrmTables::loginOf(const TableState& state, const std::optional<data::BrowsedRow>& row) {
+  if (!row || !util::equalsNoCase(state.browser->name(), "Security")) return std::nullopt;
+  const std::optional<std::size_t> column = state.browser->columnIndex("LoginID");
+  if (!column || *column >= row->values.size() || row->values[*column].isNull()) return std::nullopt;
+  return row->values[*column].asText();
 }
 
 void TfrmTables::DBGrid1RowClick() {

@@ -54,6 +54,8 @@ class TfrmTables final : public web::Page {
     std::vector<BoundField> fields;
   };
 
+  // The login ID of a row of the Security table; nullopt for other tables and no row.
+  static std::optional<std::string> loginOf(const TableState& state, const std::optional<data::BrowsedRow>& row);
   void rgTableListClick();
   void IWTabControl1Change();
   void DBNavigator1Click(web::NavigatorButton button);
