@@ -12,6 +12,7 @@
 #include <istream>
 #include <mutex>
 
+#include "web/document_head.h"
 #include "web/guarded_http_server.h"
 #include "web/html.h"
 #include "web/json_body.h"
@@ -317,13 +318,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   // A short page in the application's style that says to try again, with a way to do so.
   static int sendBusyPage(HTTPServerRequest& request, HTTPServerResponse& response, const std::string& text) {
     Html html;
-    html.raw(Html::trusted("<!DOCTYPE html>"));
-    html.open("html").attr("lang", "en");
-    html.open("head");
-    html.open("meta").attr("charset", "utf-8").close();
-    html.open("meta").attr("name", "viewport").attr("content", "width=device-width, initial-scale=1").close();
-    html.element("title", "Quorval Web");
-    html.open("link").attr("rel", "stylesheet").attr("href", runtimeStyleUrl()).close();
+    openDocument(html, "Quorval Web");
     html.close();  // head
     html.open("body");
     html.open("main").attr("id", "q-page");

@@ -1,6 +1,7 @@
 // The request cycle of one session: full page renders and browser events.
 #include "web/session.h"
 
+#include "web/document_head.h"
 #include "web/html.h"
 #include "web/runtime_assets.h"
 
@@ -117,14 +118,8 @@ std::string Session::renderDocument() {
   if (ended_) boot["close"] = closingText_;
 
   Html html;
-  html.raw(Html::trusted("<!DOCTYPE html>"));
-  html.open("html").attr("lang", "en");
-  html.open("head");
-  html.open("meta").attr("charset", "utf-8").close();
-  html.open("meta").attr("name", "viewport").attr("content", "width=device-width, initial-scale=1").close();
-  html.element("title", page_->title());
+  openDocument(html, page_->title());
   html.open("meta").attr("name", "csrf-token").attr("content", csrfToken()).close();
-  html.open("link").attr("rel", "stylesheet").attr("href", runtimeStyleUrl()).close();
   html.open("script").attr("type", "module").attr("src", runtimeScriptUrl()).close();
   html.close();  // head
   html.open("body");

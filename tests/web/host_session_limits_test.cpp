@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -23,6 +22,8 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using web_test::Browser;
+using web_test::browserOf;
 using web_test::HttpReply;
 using web_test::request;
 using web_test::sessionCookie;
@@ -59,11 +60,6 @@ class LimitsPage final : public web::Page {
   int count_ = 0;
 };
 
-struct Browser {
-  std::string cookie, csrf;
-  long long serial = 0;
-};
-
 class HostSessionLimits : public ::testing::Test {
  protected:
   // Starts the host with these limits (idle 10 minutes, lifetime as given).
@@ -92,12 +88,7 @@ class HostSessionLimits : public ::testing::Test {
     clock_.advanceMillis(1000);
     const HttpReply page = request(port_, "GET", "/", cookie);
     EXPECT_EQ(page.status, 200) << page.body;
-    Browser b;
-    b.cookie = sessionCookie(page).empty() ? cookie : sessionCookie(page);
-    std::smatch m;
-    if (std::regex_search(page.body, m, std::regex("name=\"csrf-token\" content=\"([0-9a-f]+)\""))) b.csrf = m[1];
-    if (std::regex_search(page.body, m, std::regex("data-serial=\"([0-9]+)\""))) b.serial = std::stoll(m[1]);
-    return b;
+    return browserOf(page, cookie);
   }
   nlohmann::json click(const Browser& b, const std::string& control) {
     const nlohmann::json event = {{"serial", b.serial}, {"control", control}, {"event", "click"}};

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +23,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+using web_test::Browser;
+using web_test::browserOf;
 using web_test::HttpReply;
 using web_test::request;
 using web_test::sessionCookie;
@@ -89,12 +90,6 @@ class HostPage final : public web::Page {
   });
 };
 
-// A browser: its cookie, its page token and the serial of the page it shows.
-struct Browser {
-  std::string cookie, csrf;
-  long long serial = 0;
-};
-
 class WebHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,12 +119,7 @@ class WebHost : public ::testing::Test {
   Browser open(const std::string& cookie = "") {
     const HttpReply page = request(port_, "GET", "/", cookie);
     EXPECT_EQ(page.status, 200);
-    Browser b;
-    b.cookie = sessionCookie(page).empty() ? cookie : sessionCookie(page);
-    std::smatch m;
-    if (std::regex_search(page.body, m, std::regex("name=\"csrf-token\" content=\"([0-9a-f]+)\""))) b.csrf = m[1];
-    if (std::regex_search(page.body, m, std::regex("data-serial=\"([0-9]+)\""))) b.serial = std::stoll(m[1]);
-    return b;
+    return browserOf(page, cookie);
   }
 
   HttpReply click(const Browser& b, const std::string& control, bool withToken = true) {

@@ -7,6 +7,7 @@
 #include <Poco/Net/NameValueCollection.h>
 #include <Poco/StreamCopier.h>
 
+#include <regex>
 #include <sstream>
 
 namespace web_test {
@@ -52,6 +53,15 @@ std::string sessionCookie(const HttpReply& reply) {
   if (at == std::string::npos) return "";
   const auto start = at + 5;
   return reply.setCookie.substr(start, reply.setCookie.find(';', start) - start);
+}
+
+Browser browserOf(const HttpReply& page, const std::string& cookie) {
+  Browser b;
+  b.cookie = sessionCookie(page).empty() ? cookie : sessionCookie(page);
+  std::smatch m;
+  if (std::regex_search(page.body, m, std::regex("name=\"csrf-token\" content=\"([0-9a-f]+)\""))) b.csrf = m[1];
+  if (std::regex_search(page.body, m, std::regex("data-serial=\"([0-9]+)\""))) b.serial = std::stoll(m[1]);
+  return b;
 }
 
 }  // namespace web_test

@@ -21,4 +21,13 @@ HttpReply request(int port, const std::string& method, const std::string& path, 
 // The QSID value in a Set-Cookie header; "" when there is none.
 std::string sessionCookie(const HttpReply& reply);
 
+// A browser: its cookie, its page token and the serial of the page it shows.
+struct Browser {
+  std::string cookie, csrf;
+  long long serial = 0;
+};
+// The browser that got `page` from GET /: the session cookie it set (else `cookie`, the one sent),
+// and the page token and serial the page carries.
+Browser browserOf(const HttpReply& page, const std::string& cookie);
+
 }  // namespace web_test
