@@ -1,11 +1,11 @@
 // TConfig: reading the main settings file and the templates, and writing them back.
 #include "config/config.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "config/ini_file.h"
+#include "config/key_reader.h"
 #include "config/locale_section.h"
 #include "config/stored_secret.h"
 #include "util/ascii.h"
@@ -27,51 +27,6 @@ constexpr std::string_view kDatabase = "Database";
 // Day numbers of 0001-01-01 and 9999-12-31: the dates a day number may stand for.
 constexpr int kFirstDayNumber = -693593;
 constexpr int kLastDayNumber = 2958465;
-
-// Reads keys of one file; a value of the wrong form is logged and gives the default,
-// so one bad key never takes the rest of the settings down with it.
-class KeyReader {
- public:
-  KeyReader(const IniFile& ini, const TConfig& config) : ini_(ini), config_(config) {}
-
-  bool boolean(std::string_view section, std::string_view key, bool fallback) const {
-    return ini_.readBool(section, key, fallback);
-  }
-  std::string text(std::string_view section, std::string_view key, std::string_view fallback = {}) const {
-    return ini_.readString(section, key, fallback);
-  }
-  util::Time time(std::string_view section, std::string_view key, util::Time fallback) const {
-    return ini_.readTime(section, key, fallback, config_.locale);
-  }
-  int integer(std::string_view section, std::string_view key, int fallback, int lowest = INT32_MIN,
-              int highest = INT32_MAX) const {
-    try {
-      const int value = ini_.readInteger(section, key, fallback);
-      if (value >= lowest && value <= highest) return value;
-      config_.AppendErrorLog("'" + std::to_string(value) + "' is out of range for key " + std::string(key) +
-                             " in section [" + std::string(section) + "] of " + ini_.path().string());
-    } catch (const IniConversionError& error) {
-      config_.AppendErrorLog(error.what());
-    }
-    return fallback;
-  }
-  double decimal(std::string_view section, std::string_view key, double fallback) const {
-    try {
-      const double value = ini_.readDecimal(section, key, fallback, config_.locale);
-      if (std::isfinite(value)) return value;
-    } catch (const IniConversionError& error) {
-      config_.AppendErrorLog(error.what());
-    }
-    return fallback;
-  }
-  util::Date dayNumber(std::string_view section, std::string_view key, util::Date fallback) const {
-    return util::Date(integer(section, key, fallback.dayNumber(), kFirstDayNumber, kLastDayNumber));
-  }
-
- private:
-  const IniFile& ini_;
-  const TConfig& config_;
-};
 
 // A value that names no mode is logged and taken as STARTTLS: a misspelt
 // setting must not send the mail password in the clear.
