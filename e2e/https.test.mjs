@@ -87,6 +87,12 @@ test('behind the example nginx site: TLS ends at nginx, the cookie is Secure and
     await until(() => server.log().includes(`${CLIENT} GET / 200`), { what: 'the page logged with the client address' });
     assert.doesNotMatch(server.log(), /198\.51\.100\.7/);
 
+    // A failed login is logged, and counted by the throttle, under the browser's address, not nginx's.
+    const guesser = new HttpSession(viaNginx, { fetch });
+    assert.equal(await guesser.login('Administrator', 'wrong guess'), false);
+    await until(() => server.log().includes(`failed login as 'Administrator' from ${CLIENT}`),
+      { what: 'the failed login logged with the browser address' });
+
     const browser = new HttpSession(viaNginx, { fetch });
     assert.ok(await browser.login('Administrator', 'tulip'), 'the Administrator logs in through nginx');
 
