@@ -130,10 +130,12 @@ class Expansion {
         rowLimit_(rowLimit),
         blocks_(data::BlockFile::Load(config_)) {}
 
-  void run() {
+  // True when rows were left out at the row limit.
+  bool run() {
     db::Transaction transaction(db_, db::Transaction::Kind::kRead);
     const std::string login = util::cutToCodePoints(config_.LoginID, 30);
     const bool emptied = ClearScratchRows(db_, login, purpose_);
+    bool cut = false;
     const std::vector<std::string> resources = engine_.ViewResources();
     if (!resources.empty()) {
       // The row writer keeps pointers to these until it has written every row.
@@ -144,9 +146,10 @@ class Expansion {
       expandEquipment(resources, writer);
       expandUnavailable(resources, writer);
       writer.finish(emptied);
-      engine_.ExpansionCut = writer.cut();
+      cut = writer.cut();
     }
     transaction.commit();
+    return cut;
   }
 
  private:
@@ -327,10 +330,9 @@ class Expansion {
 
 }  // namespace
 
-void TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit) {
+bool TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit) {
   Message.clear();
-  ExpansionCut = false;
-  Expansion(*this, purpose, withAttendees, rowLimit).run();
+  return Expansion(*this, purpose, withAttendees, rowLimit).run();
 }
 
 std::vector<std::string> TSchedule::ViewResources() {

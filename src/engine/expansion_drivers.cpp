@@ -76,10 +76,11 @@ std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& r
   return criteria;
 }
 
-bool RunExpansion(TSchedule& engine, const ExpansionRequest& request) {
+ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request) {
   config::TConfig& config = engine.configuration();
   db::Connection& db = engine.connection();
   const ExpansionPurpose purpose = request.search ? ExpansionPurpose::kSearch : ExpansionPurpose::kReport;
+  ExpansionOutcome outcome;
   {
     ViewRestorer restore(engine);
     engine.Resource = request.resource;
@@ -90,20 +91,21 @@ bool RunExpansion(TSchedule& engine, const ExpansionRequest& request) {
       const bool all = request.resource == util::TranslateText("Any Resource") ||
                        request.resource == util::TranslateText("Find available");
       config.GridState = all ? "A" : "S";
-      engine.Expand(purpose, false, request.rowLimit);
+      outcome.cut = engine.Expand(purpose, false, request.rowLimit);
     } else {
       const bool all = request.resource.empty() || request.resource == util::TranslateText("All Resources");
       config.GridState = all ? "A" : "S";
       engine.DayStart = config.StartTime;
       engine.DayEnd = config.EndTime;
       engine.Category = request.category;
-      engine.Expand(purpose, request.withAttendees, request.rowLimit);
+      outcome.cut = engine.Expand(purpose, request.withAttendees, request.rowLimit);
     }
   }
   auto rows = db.prepare("SELECT ID FROM bookingtmp WHERE UserID=? AND Type=?");
   rows->bind(1, loginOf(engine));
   rows->bind(2, static_cast<int>(purpose));
-  return rows->step();
+  outcome.any = rows->step();
+  return outcome;
 }
 
 }  // namespace engine

@@ -41,16 +41,20 @@ struct ExpansionRequest {
   std::string notes;
   std::string contact;
   std::string attendee;
-  // At most this many rows are written, the earliest first (0: no limit); the engine's
-  // ExpansionCut then tells whether rows were left out.
+  // At most this many rows are written, the earliest first (0: no limit).
   std::size_t rowLimit = 0;
+};
+
+struct ExpansionOutcome {
+  bool any = false;  // the user now has at least one row of the purpose
+  bool cut = false;  // rows were left out at the request's row limit
 };
 
 // Expands for a search or a report: sets Resource, RangeStart and RangeEnd (a report also
 // Category and the scheduler day) and, for a search, Criteria; expands all resources or
 // just the one named; restores the view letter and clears ContactFilter whatever
-// happens. True when the user now has at least one row of the purpose.
-bool RunExpansion(TSchedule& engine, const ExpansionRequest& request);
+// happens.
+ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request);
 
 // The search condition for the texts of `request`: each non-empty one as
 // "<column in upper case> LIKE '%<TEXT>%'", joined by " AND ". Letters are compared

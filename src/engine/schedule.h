@@ -86,9 +86,9 @@ class TSchedule {
   // code are left out and named in Message. Reads RangeStart, RangeEnd, DayStart, DayEnd,
   // Resource, Category, ContactFilter, Criteria and the view letter and block settings
   // of the configuration. One transaction: a failure leaves the previous rows in place.
-  // With a `rowLimit` (0: none) only the earliest rowLimit rows by start time are written,
-  // and ExpansionCut tells whether any were left out.
-  void Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit = 0);
+  // With a `rowLimit` (0: none) only the earliest rowLimit rows by start time are written;
+  // returns true when rows were left out at that limit.
+  bool Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit = 0);
   // The resources an expansion covers: for views "A" and "O" the resource list of
   // Category (with blocks when they are enabled); for "R" and "E" the same, limited to
   // table RAAG when LimitRAAG is on; for every other view just Resource.
@@ -195,7 +195,6 @@ class TSchedule {
   util::DateTime BookEnd;
   std::string Criteria;         // extra SQL condition of a search
   std::string Message;          // result text of the last save or expansion; empty when all went well
-  bool ExpansionCut = false;    // the last expansion left rows out at its row limit
   std::string ConflictDetail;
   std::string Category;         // category filter of the resource list
   std::string Freq;             // recurrence code of the series being iterated

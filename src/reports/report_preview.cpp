@@ -153,8 +153,9 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
     request.first = *from;
     request.last = *to;
     request.rowLimit = kMaxReportRows;
-    if (!engine::RunExpansion(engine, request)) return result;
-    cut = engine.ExpansionCut;
+    const engine::ExpansionOutcome outcome = engine::RunExpansion(engine, request);
+    if (!outcome.any) return result;
+    cut = outcome.cut;
   }
 
   const std::string fromText = util::formatDate(*from, locale);

@@ -30,7 +30,7 @@ class RunExpansionTest : public EngineTest {
     return request;
   }
   std::size_t found(const ExpansionRequest& request) {
-    const bool any = RunExpansion(engine(), request);
+    const bool any = RunExpansion(engine(), request).any;
     const std::size_t count = rows(ExpansionPurpose::kSearch).size();
     EXPECT_EQ(any, count > 0);
     return count;
@@ -90,14 +90,14 @@ TEST_P(RunExpansionTest, ReportOfOneResourceOrAll) {
   request.category = "All";
   request.first = day("2012-03-01");
   request.last = day("2012-03-31");
-  EXPECT_TRUE(RunExpansion(engine(), request));
+  EXPECT_TRUE(RunExpansion(engine(), request).any);
   EXPECT_EQ(rows(ExpansionPurpose::kReport).size(), 1u);
   request.resource = "All Resources";
-  EXPECT_TRUE(RunExpansion(engine(), request));
+  EXPECT_TRUE(RunExpansion(engine(), request).any);
   EXPECT_EQ(rows(ExpansionPurpose::kReport).size(), 2u);
   request.first = day("2012-04-01");
   request.last = day("2012-04-30");
-  EXPECT_FALSE(RunExpansion(engine(), request));
+  EXPECT_FALSE(RunExpansion(engine(), request).any);
   EXPECT_EQ(config().GridState, "W");
 }
 

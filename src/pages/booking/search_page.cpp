@@ -98,8 +98,7 @@ void TfrmSearch::btnFindClick() {
   request.contact = edtContact_.text();
   request.attendee = edtAttendees_.text();
   request.rowLimit = engine::kMaxSearchResults;
-  engine::RunExpansion(engine, request);
-  const bool cut = engine.ExpansionCut;  // the schedule page expands again as it opens
+  const bool cut = engine::RunExpansion(engine, request).cut;
   engine::OpenSearchResults(engine, session_.qrySearch);
   session_.SearchForward = true;
   TfrmMain& schedule = session().show<TfrmMain>();
