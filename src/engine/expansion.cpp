@@ -1,8 +1,10 @@
 // Expand: the bookings, equipment bookings and unavailable periods of a view written as
-// the user's scratch rows of bookingtmp. The bookings of all the view's resources are
-// read in one query per pass and shared out in memory; occurrence dates are computed,
-// not walked, wherever the code allows; the rows go through one bulk insert.
+// the user's scratch rows of bookingtmp, or handed straight to the schedule page. The
+// bookings of all the view's resources are read in one query per pass and shared out in
+// memory; occurrence dates are computed, not walked, wherever the code allows; scratch
+// rows go through one bulk insert.
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -41,6 +43,7 @@ struct Candidate {
   bool valid = false;
   Recurrence rule;
   std::vector<db::Value> attendees;  // Attendee values: the first only, or one per attendee
+  BookingDetails details;            // read only when the rows go to the page
 };
 
 // The bookings of one pass, ordered by resource (bytes) and start, with the rows of each
@@ -119,40 +122,63 @@ struct PassConditions {
   std::string period;    // SQL text with literals
 };
 
+// The columns the passes read; the page's columns come after the expansion's own.
+constexpr std::string_view kExpansionColumns = "ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees";
+constexpr std::string_view kPageColumns = ",Description,Contact,Notes,Color,Attendance,Catering,LoginID";
+constexpr std::string_view kEquipmentColumns =
+    "B.ID,EB.Resource,B.Freq,B.StartDate,B.StartTime,B.EndTime,B.EndDate,B.Attendees";
+constexpr std::string_view kEquipmentPageColumns =
+    ",B.Description,B.Contact,B.Notes,B.Color,B.Attendance,B.Catering,B.LoginID";
+
 class Expansion {
  public:
-  Expansion(TSchedule& engine, ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit)
+  // `forPage`: the rows go to the schedule page with their bookings' columns.
+  Expansion(TSchedule& engine, ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit, bool forPage)
       : engine_(engine),
         config_(engine.configuration()),
         db_(engine.connection()),
         purpose_(purpose),
         withAttendees_(withAttendees),
         rowLimit_(rowLimit),
+        forPage_(forPage),
         blocks_(data::BlockFile::Load(config_)) {}
 
-  // True when rows were left out at the row limit.
-  bool run() {
+  // Writes the scratch rows; true when rows were left out at the row limit.
+  bool writeScratchRows() {
     db::Transaction transaction(db_, db::Transaction::Kind::kRead);
     const std::string login = util::cutToCodePoints(config_.LoginID, 30);
     const bool emptied = ClearScratchRows(db_, login, purpose_);
-    bool cut = false;
-    const std::vector<std::string> resources = engine_.ViewResources();
-    if (!resources.empty()) {
-      // The row writer keeps pointers to these until it has written every row.
-      resourceValues_.assign(resources.begin(), resources.end());
-      ScratchRowWriter writer(db_, login, purpose_);
-      writer.setRowLimit(rowLimit_);
-      expandBookings(resources, writer);
-      expandEquipment(resources, writer);
-      expandUnavailable(resources, writer);
-      writer.finish(emptied);
-      cut = writer.cut();
-    }
+    ExpandedRows rows;
+    rows.setRowLimit(rowLimit_);
+    collect(rows);
+    WriteScratchRows(db_, login, purpose_, rows.sorted(), emptied);
     transaction.commit();
-    return cut;
+    return rows.cut();
+  }
+
+  // Hands the rows, in order, to `take`; they point into this expansion.
+  void handOut(const std::function<void(std::span<const ExpandedRow>)>& take) {
+    ExpandedRows rows;
+    {
+      // One snapshot for the bookings, their equipment and their cancelled dates.
+      db::Transaction transaction(db_, db::Transaction::Kind::kRead);
+      collect(rows);
+      transaction.commit();
+    }
+    take(rows.sorted());
   }
 
  private:
+  void collect(ExpandedRows& rows) {
+    const std::vector<std::string> resources = engine_.ViewResources();
+    if (resources.empty()) return;
+    // The rows keep pointers to these until they are written or handed out.
+    resourceValues_.assign(resources.begin(), resources.end());
+    expandBookings(resources, rows);
+    expandEquipment(resources, rows);
+    expandUnavailable(resources, rows);
+  }
+
   // The names whose bookings show in each resource's schedule, and all of them together.
   std::vector<std::string> termsOf(std::string_view resource) const {
     std::vector<std::string> terms = blocks_.ResourceTerms(resource, false);
@@ -223,14 +249,26 @@ class Expansion {
       c.rule = DecodeRecurrence(freq);
       c.attendees = attendeeValues(row.column(7).asText(), withAttendees_);
     }
+    if (forPage_) {
+      c.details.attendees = row.column(7).asText();
+      c.details.description = row.column(8).asText();
+      c.details.contact = row.column(9).asText();
+      c.details.notes = row.column(10).asText();
+      const db::Value colour = row.column(11);
+      if (!colour.isNull()) c.details.color = colour.asInteger();
+      const db::Value attendance = row.column(12);
+      c.details.attendance = attendance.isNull() ? 0 : static_cast<std::int32_t>(attendance.asInteger());
+      c.details.catering = row.column(13).asText();
+      c.details.loginId = row.column(14).asText();
+    }
     return c;
   }
 
-  void expandBookings(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+  void expandBookings(const std::vector<std::string>& resources, ExpandedRows& writer) {
     const PassConditions c = conditions();
-    const CandidateSet& bookings = bookings_.emplace(readCandidates(
-        "SELECT ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees FROM Bookings WHERE 1=1", "Resource",
-        allTerms(resources), c));
+    const std::string select = "SELECT " + std::string(kExpansionColumns) +
+                               std::string(forPage_ ? kPageColumns : "") + " FROM Bookings WHERE 1=1";
+    const CandidateSet& bookings = bookings_.emplace(readCandidates(select, "Resource", allTerms(resources), c));
     const bool blockRows = config_.EnableBlocks && config_.BlockBookedIfResourceBooked;
     blockValues_.resize(resources.size());
     for (std::size_t r = 0; r < resources.size(); ++r) {
@@ -245,31 +283,31 @@ class Expansion {
                                util::TranslateText("has invalid frequency") + "\r\n";
             continue;
           }
-          writeOccurrences(booking, writer, ScratchRowWriter::Pass::kBookings);
+          writeOccurrences(booking, writer, ExpandedRows::Pass::kBookings);
         }
       }
     }
   }
 
-  void expandEquipment(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+  void expandEquipment(const std::vector<std::string>& resources, ExpandedRows& writer) {
     PassConditions c = conditions();
     // The search criteria name the booking's columns; a resource in them is the equipment's.
     c.criteria = replaceAll(c.criteria, "Resource=", "EB.Resource=");
-    const CandidateSet& equipment = equipment_.emplace(readCandidates(
-        "SELECT B.ID,EB.Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees"
-        " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID",
-        "EB.Resource", allTerms(resources), c));
+    const std::string select = "SELECT " + std::string(kEquipmentColumns) +
+                               std::string(forPage_ ? kEquipmentPageColumns : "") +
+                               " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID";
+    const CandidateSet& equipment = equipment_.emplace(readCandidates(select, "EB.Resource", allTerms(resources), c));
     for (std::size_t r = 0; r < resources.size(); ++r) {
       writer.setResource(resourceValues_[r], nullptr);
       for (const std::string& term : termsOf(resources[r])) {
         for (const Candidate& booking : equipment.ofResource(term)) {
-          if (booking.valid) writeOccurrences(booking, writer, ScratchRowWriter::Pass::kEquipment);
+          if (booking.valid) writeOccurrences(booking, writer, ExpandedRows::Pass::kEquipment);
         }
       }
     }
   }
 
-  void expandUnavailable(const std::vector<std::string>& resources, ScratchRowWriter& writer) {
+  void expandUnavailable(const std::vector<std::string>& resources, ExpandedRows& writer) {
     const std::string& view = config_.GridState;
     Date last;
     if (view == "W" || view == "K" || view == "E") {
@@ -293,9 +331,9 @@ class Expansion {
     }
   }
 
-  void writeOccurrences(const Candidate& booking, ScratchRowWriter& writer, ScratchRowWriter::Pass pass) {
+  void writeOccurrences(const Candidate& booking, ExpandedRows& writer, ExpandedRows::Pass pass) {
     const SeriesWindow window{booking.startDate, booking.seriesEnd, engine_.RangeStart, engine_.RangeEnd};
-    writer.setBooking(booking.id, booking.start, booking.end, booking.extraDays);
+    writer.setBooking(booking.id, booking.start, booking.end, booking.extraDays, forPage_ ? &booking.details : nullptr);
     ForEachOccurrence(booking.rule, window, cancelled().of(booking.id), [&](Date date) {
       for (const db::Value& attendee : booking.attendees) writer.addOccurrence(date, attendee, pass);
     });
@@ -319,9 +357,10 @@ class Expansion {
   ExpansionPurpose purpose_;
   bool withAttendees_;
   std::size_t rowLimit_;
+  bool forPage_;
   data::BlockFile blocks_;
   std::optional<CancelledOccurrences> cancelled_;
-  // Alive until every row is written: the writer points into them.
+  // Alive until every row is written or handed out: the rows point into them.
   std::vector<db::Value> resourceValues_;
   std::vector<db::Value> blockValues_;
   std::optional<CandidateSet> bookings_;
@@ -332,7 +371,12 @@ class Expansion {
 
 bool TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit) {
   Message.clear();
-  return Expansion(*this, purpose, withAttendees, rowLimit).run();
+  return Expansion(*this, purpose, withAttendees, rowLimit, false).writeScratchRows();
+}
+
+void ExpandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take) {
+  engine.Message.clear();
+  Expansion(engine, ExpansionPurpose::kSchedule, false, 0, true).handOut(take);
 }
 
 std::vector<std::string> TSchedule::ViewResources() {

@@ -1,4 +1,4 @@
-// Scratch rows: delete by user and purpose, gather, sort by time, bulk insert.
+// Expanded rows: gathered, sorted by time, and written as scratch rows by one bulk insert.
 #include "engine/expansion_rows.h"
 
 #include <algorithm>
@@ -72,90 +72,98 @@ bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpo
   return false;
 }
 
-ScratchRowWriter::ScratchRowWriter(db::Connection& db, std::string_view login, ExpansionPurpose purpose)
-    : db_(db), row_(kColumns) {
-  row_[kUserID] = db::Value(login);
-  row_[kType] = db::Value(static_cast<int>(purpose));
-}
-
-ScratchRowWriter::~ScratchRowWriter() = default;
-
-void ScratchRowWriter::setResource(const db::Value& resource, const db::Value* blockOf) {
+void ExpandedRows::setResource(const db::Value& resource, const db::Value* blockOf) {
   resource_ = &resource;
   blockOf_ = blockOf;
 }
 
-void ScratchRowWriter::setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays) {
+void ExpandedRows::setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays,
+                              const BookingDetails* details) {
   id_ = id;
   start_ = start;
   end_ = end;
   extraDays_ = extraDays;
+  details_ = details;
 }
 
-bool ScratchRowWriter::earlier(const PendingRow& a, const PendingRow& b) {
+namespace {
+
+// The order rows are written and shown in: by start, then by resource, then by booking.
+bool earlier(const ExpandedRow& a, const ExpandedRow& b) {
   if (a.start != b.start) return a.start < b.start;
-  return a.resource->text() < b.resource->text();
+  const int byResource = a.resource->text().compare(b.resource->text());
+  if (byResource != 0) return byResource < 0;
+  return a.id < b.id;
 }
 
-void ScratchRowWriter::keep(const PendingRow& row) {
-  if (limit_ == 0 || pending_.size() < limit_) {
-    pending_.push_back(row);
+}  // namespace
+
+void ExpandedRows::keep(const ExpandedRow& row) {
+  if (limit_ == 0 || rows_.size() < limit_) {
+    rows_.push_back(row);
     // At the limit the rows become a heap with the latest on top, ready to be replaced.
-    if (limit_ != 0 && pending_.size() == limit_) std::make_heap(pending_.begin(), pending_.end(), earlier);
+    if (limit_ != 0 && rows_.size() == limit_) std::make_heap(rows_.begin(), rows_.end(), earlier);
     return;
   }
   cut_ = true;
-  if (!earlier(row, pending_.front())) return;
-  std::pop_heap(pending_.begin(), pending_.end(), earlier);
-  pending_.back() = row;
-  std::push_heap(pending_.begin(), pending_.end(), earlier);
+  if (!earlier(row, rows_.front())) return;
+  std::pop_heap(rows_.begin(), rows_.end(), earlier);
+  rows_.back() = row;
+  std::push_heap(rows_.begin(), rows_.end(), earlier);
 }
 
-void ScratchRowWriter::add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource) {
-  keep({util::DateTime(date, start_), util::DateTime(date.addDays(extraDays_), end_), id_, resource, attendee,
+void ExpandedRows::add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource) {
+  keep({util::DateTime(date, start_), util::DateTime(date.addDays(extraDays_), end_), id_, resource, attendee, details_,
         pass == Pass::kBookings});
 }
 
-void ScratchRowWriter::addOccurrence(util::Date date, const db::Value& attendee, Pass pass) {
+void ExpandedRows::addOccurrence(util::Date date, const db::Value& attendee, Pass pass) {
   add(date, &attendee, pass, resource_);
   if (pass == Pass::kBookings && blockOf_ != nullptr) add(date, &attendee, pass, blockOf_);
 }
 
-void ScratchRowWriter::addUnavailable(util::Date date, util::Time from, util::Time to) {
+void ExpandedRows::addUnavailable(util::Date date, util::Time from, util::Time to) {
   keep({util::DateTime(date, from), util::DateTime(to < from ? date.addDays(1) : date, to), -1, resource_, nullptr,
-        false});
+        nullptr, false});
 }
 
-std::int64_t ScratchRowWriter::finish(bool tableWasEmpty) {
-  if (pending_.empty()) return 0;
+std::span<const ExpandedRow> ExpandedRows::sorted() {
+  std::sort(rows_.begin(), rows_.end(), earlier);
+  return rows_;
+}
+
+std::int64_t WriteScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
+                              std::span<const ExpandedRow> rows, bool tableWasEmpty) {
+  if (rows.empty()) return 0;
   const db::TableSpec& table = data::scratchTableSpec();
-  const db::Dialect& dialect = db_.dialect();
-  const bool rebuild = rebuildsIndexes(db_, tableWasEmpty, pending_.size());
+  const db::Dialect& dialect = db.dialect();
+  const bool rebuild = rebuildsIndexes(db, tableWasEmpty, rows.size());
   if (rebuild) {
     for (const db::IndexSpec& index : table.indexes) {
-      db_.exec("DROP INDEX IF EXISTS temp." + dialect.quoteIdentifier(table.storedIndexName(index)));
+      db.exec("DROP INDEX IF EXISTS temp." + dialect.quoteIdentifier(table.storedIndexName(index)));
     }
   }
-  std::sort(pending_.begin(), pending_.end(), earlier);
-  const std::unique_ptr<db::BulkInsert> insert = db_.bulkInsert("bookingtmp", columnNames());
+  const std::unique_ptr<db::BulkInsert> insert = db.bulkInsert("bookingtmp", columnNames());
+  std::vector<db::Value> row(kColumns);
+  row[kUserID] = db::Value(login);
+  row[kType] = db::Value(static_cast<int>(purpose));
   const db::Value null;
-  for (const PendingRow& p : pending_) {
-    const util::Date date = p.start.date();
-    row_[kID] = db::Value(static_cast<long long>(p.id));
-    row_[kMeetingDate] = db::Value(date);
-    row_[kStartTime] = db::Value(p.start);
-    row_[kEndTime] = db::Value(p.end);
-    row_[kResource] = *p.resource;
-    row_[kAttendee] = p.attendee != nullptr ? *p.attendee : null;
-    row_[kMoYr] = p.withMonthAndWeek ? db::Value(date.addDays(1 - date.day())) : null;
-    row_[kFOW] = p.withMonthAndWeek ? db::Value(util::WeekdayOnOrBefore(2, date)) : null;
-    insert->add(row_);
+  for (const ExpandedRow& r : rows) {
+    const util::Date date = r.start.date();
+    row[kID] = db::Value(static_cast<long long>(r.id));
+    row[kMeetingDate] = db::Value(date);
+    row[kStartTime] = db::Value(r.start);
+    row[kEndTime] = db::Value(r.end);
+    row[kResource] = *r.resource;
+    row[kAttendee] = r.attendee != nullptr ? *r.attendee : null;
+    row[kMoYr] = r.withMonthAndWeek ? db::Value(date.addDays(1 - date.day())) : null;
+    row[kFOW] = r.withMonthAndWeek ? db::Value(util::WeekdayOnOrBefore(2, date)) : null;
+    insert->add(row);
   }
   const std::int64_t written = insert->finish();
   if (rebuild) {
-    for (const db::IndexSpec& index : table.indexes) db_.exec(dialect.createIndex(table, index, true));
+    for (const db::IndexSpec& index : table.indexes) db.exec(dialect.createIndex(table, index, true));
   }
-  pending_.clear();
   return written;
 }
 

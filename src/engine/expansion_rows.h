@@ -1,11 +1,15 @@
-// The user's scratch rows of bookingtmp: removing those of a purpose, and writing new
-// ones. Rows are gathered in a compact buffer and written in time order through one bulk
-// insert: the table's date and time indexes then grow at their ends instead of being
-// split all over, which makes writing a month of rows several times faster.
+// The rows an expansion produces: gathered in a compact buffer, ordered by time, and then
+// either written as the user's scratch rows of bookingtmp or handed to the schedule page.
+// Scratch rows go through one bulk insert in time order: the table's date and time indexes
+// then grow at their ends instead of being split all over, which makes writing a month of
+// rows several times faster.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +18,6 @@
 #include "util/date.h"
 
 namespace db {
-class BulkInsert;
 class Connection;
 }  // namespace db
 
@@ -24,24 +27,46 @@ namespace engine {
 // True when the table is now empty (it held no other rows).
 bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
 
-// Rows (ID, MeetingDate, StartTime, EndTime, Resource, UserID, Attendee, Type, MoYr, FOW).
-// Times come cut to the minute. The values passed by reference (resources, blocks,
-// attendees) must stay alive until finish(), which writes every row.
-class ScratchRowWriter {
+// The columns of a booking that the schedule page shows, read with the booking when an
+// expansion's rows go to the page.
+struct BookingDetails {
+  std::string description;
+  std::string contact;
+  std::string notes;
+  std::string attendees;
+  std::string catering;
+  std::string loginId;
+  std::optional<std::int64_t> color;  // as stored; none when null
+  std::int32_t attendance = 0;        // 0 when null
+};
+
+// One expanded row. The pointers go to values the expansion keeps alive until its rows
+// are written or handed on.
+struct ExpandedRow {
+  util::DateTime start;
+  util::DateTime end;
+  std::int64_t id;                  // the booking; -1 for an unavailable period
+  const db::Value* resource;        // text: the resource whose schedule shows the row
+  const db::Value* attendee;        // text; nullptr: null
+  const BookingDetails* details;    // nullptr for an unavailable period or when not read
+  bool withMonthAndWeek;            // a booking pass row: MoYr and FOW are set when written
+};
+
+// Gathers the rows of an expansion (ID, MeetingDate, StartTime, EndTime, Resource,
+// Attendee, MoYr, FOW); times come cut to the minute.
+class ExpandedRows {
  public:
   enum class Pass {
     kBookings,   // with MoYr and FOW, and a second row for the resource's block when asked
     kEquipment,  // without MoYr and FOW
   };
 
-  ScratchRowWriter(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
-  ~ScratchRowWriter();
-
   // The resource whose schedule the next rows belong to, and the block that also shows
   // its bookings (nullptr for none). Both are text values.
   void setResource(const db::Value& resource, const db::Value* blockOf);
-  // The booking whose occurrences come next: its times of day and whether it ends on the next day.
-  void setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays);
+  // The booking whose occurrences come next: its times of day, whether it ends on the
+  // next day, and its columns for the page (nullptr when not read).
+  void setBooking(std::int64_t id, util::Time start, util::Time end, int extraDays, const BookingDetails* details);
   // One occurrence of the booking on `date`, standing for `attendee` (a text value).
   void addOccurrence(util::Date date, const db::Value& attendee, Pass pass);
   // One unavailable period of the resource on `date`; a period that ends before it starts
@@ -52,29 +77,17 @@ class ScratchRowWriter {
   void setRowLimit(std::size_t limit) { limit_ = limit; }
   // Whether rows were left out at the limit.
   bool cut() const { return cut_; }
-  // Writes every row; returns the number of rows written. `tableWasEmpty`: the table
-  // holds no rows before these, so its indexes may be built afresh from them.
-  std::int64_t finish(bool tableWasEmpty);
+  // The rows kept, ordered by start, then resource (bytes), then booking.
+  std::span<const ExpandedRow> sorted();
 
  private:
-  struct PendingRow {
-    util::DateTime start;
-    util::DateTime end;
-    std::int64_t id;
-    const db::Value* resource;
-    const db::Value* attendee;  // nullptr: null
-    bool withMonthAndWeek;
-  };
   void add(util::Date date, const db::Value* attendee, Pass pass, const db::Value* resource);
-  void keep(const PendingRow& row);
-  // The order rows are written in: by start, then by resource.
-  static bool earlier(const PendingRow& a, const PendingRow& b);
+  void keep(const ExpandedRow& row);
 
-  db::Connection& db_;
-  std::vector<db::Value> row_;
-  std::vector<PendingRow> pending_;
+  std::vector<ExpandedRow> rows_;
   const db::Value* resource_ = nullptr;
   const db::Value* blockOf_ = nullptr;
+  const BookingDetails* details_ = nullptr;
   std::int64_t id_ = 0;
   util::Time start_;
   util::Time end_;
@@ -82,5 +95,16 @@ class ScratchRowWriter {
   std::size_t limit_ = 0;
   bool cut_ = false;
 };
+
+// Writes `rows` as scratch rows of `login` and `purpose`; returns the number written.
+// `tableWasEmpty`: the table holds no rows before these, so its indexes may be built
+// afresh from them.
+std::int64_t WriteScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
+                              std::span<const ExpandedRow> rows, bool tableWasEmpty);
+
+// Expands the view as TSchedule::Expand does for the schedule page, without writing scratch
+// rows: the rows, in order and with their bookings' columns, go to `take` and live only
+// during that call. Problems go to Message as with Expand.
+void ExpandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take);
 
 }  // namespace engine

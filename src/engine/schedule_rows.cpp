@@ -12,6 +12,7 @@
 #include "data/colours.h"
 #include "db/connection.h"
 #include "db/statement.h"
+#include "engine/expansion_rows.h"
 #include "engine/schedule.h"
 
 namespace engine {
@@ -84,46 +85,39 @@ void addAttendanceTotals(std::vector<ScheduleRow>& rows) {
 
 }  // namespace
 
-std::vector<ScheduleRow> ReadScheduleRows(TSchedule& engine, std::string_view loginId) {
+std::vector<ScheduleRow> ScheduleRows(TSchedule& engine) {
   db::Connection& db = engine.connection();
-  auto statement = db.prepare(
-      "SELECT BT.ID,BT.MeetingDate,BT.StartTime,BT.EndTime,BT.Resource,B.Description,B.Contact,B.Notes,B.Color,"
-      "B.Attendance,B.Attendees,B.Catering,B.LoginID FROM bookingtmp BT LEFT JOIN bookings B ON(BT.ID=B.ID) "
-      "WHERE BT.UserID=? AND BT.Type=? ORDER BY BT.StartTime,BT.Resource,BT.ID");
-  statement->bind(1, std::string(loginId));
-  statement->bind(2, static_cast<std::int64_t>(ExpansionPurpose::kSchedule));
-
-  std::vector<ScheduleRow> rows;
-  std::vector<std::string> logins;
-  while (statement->step()) {
-    ScheduleRow& row = rows.emplace_back();
-    row.ID = statement->column(0).asInteger();
-    row.MeetingDate = statement->column(1).asDate();
-    row.StartTime = statement->column(2).asDateTime();
-    row.EndTime = statement->column(3).asDateTime();
-    row.Resource = statement->column(4).asText();
-    row.Description = statement->column(5).asText();
-    row.Contact = statement->column(6).asText();
-    row.Notes = statement->column(7).asText();
-    const db::Value colour = statement->column(8);
-    row.Color = colour.isNull() ? 0 : colourOrNone(colour.asInteger());
-    const db::Value attendance = statement->column(9);
-    row.Attendance = attendance.isNull() ? 0 : static_cast<std::int32_t>(attendance.asInteger());
-    row.Attendees = statement->column(10).asText();
-    row.Catering = statement->column(11).asText();
-    logins.push_back(statement->column(12).asText());
-  }
-  if (rows.empty()) return rows;
-
   const ColorMap resourceColours = readColours(db, "SELECT Resource,Color FROM Resources");
   const ColorMap topicColours = readColours(db, "SELECT Topic,Color FROM Topics");
   const ColorMap loginColours = readColours(db, "SELECT LoginID,Color FROM Security");
+  std::vector<ScheduleRow> rows;
+  ExpandForPage(engine, [&](std::span<const ExpandedRow> expanded) {
+    rows.reserve(expanded.size());
+    for (const ExpandedRow& from : expanded) {
+      ScheduleRow& row = rows.emplace_back();
+      row.ID = from.id;
+      row.MeetingDate = from.start.date();
+      row.StartTime = from.start;
+      row.EndTime = from.end;
+      row.Resource = from.resource->text();
+      std::string_view login;
+      if (const BookingDetails* details = from.details) {
+        row.Description = details->description;
+        row.Contact = details->contact;
+        row.Notes = details->notes;
+        row.Color = details->color ? colourOrNone(*details->color) : 0;
+        row.Attendance = details->attendance;
+        row.Attendees = details->attendees;
+        row.Catering = details->catering;
+        login = details->loginId;
+      }
+      if (row.Color == 0) row.Color = lookUp(resourceColours, row.Resource);
+      if (row.Color == 0) row.Color = lookUp(topicColours, row.Description);
+      if (row.Color == 0) row.Color = lookUp(loginColours, login);
+    }
+  });
   std::map<std::string, std::int32_t, std::less<>> capacities;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ScheduleRow& row = rows[i];
-    if (row.Color == 0) row.Color = lookUp(resourceColours, row.Resource);
-    if (row.Color == 0) row.Color = lookUp(topicColours, row.Description);
-    if (row.Color == 0) row.Color = lookUp(loginColours, logins[i]);
+  for (ScheduleRow& row : rows) {
     auto capacity = capacities.find(row.Resource);
     if (capacity == capacities.end())
       capacity = capacities.emplace(row.Resource, engine.ResourceCapacity(row.Resource)).first;

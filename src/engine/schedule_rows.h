@@ -1,9 +1,8 @@
-// The rows of the schedule page: the user's schedule scratch rows joined to their
-// bookings, with each row's colour, capacity and attendance total worked out in one pass.
+// The rows of the schedule page: the view's occurrences with their bookings' columns, and
+// each row's colour, capacity and attendance total worked out in one pass.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "engine/schedule_item_text.h"
@@ -23,9 +22,11 @@ struct ScheduleRow : ScheduleItemRow {
   std::int32_t Capacity = 0;    // ResourceCapacity of the row's resource
 };
 
-// The user's scratch rows of the schedule (purpose kSchedule) in time order, each joined
-// to its booking (an unavailable period has ID -1 and no booking). Reads the colours of
-// resources, topics and logins and the capacities once per call, not once per row.
-std::vector<ScheduleRow> ReadScheduleRows(TSchedule& engine, std::string_view loginId);
+// The rows the expansion of the schedule gives (see TSchedule::Expand: the same fields,
+// the same rows as its scratch rows of purpose kSchedule) in order of start, resource and
+// booking, each with its booking's columns (an unavailable period has ID -1 and no
+// booking). They go straight to the page, not through the scratch table. Reads the
+// colours of resources, topics and logins and the capacities once per call, not once per row.
+std::vector<ScheduleRow> ScheduleRows(TSchedule& engine);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "data/migrations.h"
 #include "data/schema.h"
 #include "db/connection.h"
+#include "engine/schedule_rows.h"
 
 namespace engine::testing {
 
@@ -124,7 +125,28 @@ std::vector<std::string> EngineTest::expand(const std::string& view, const std::
   engine().RangeStart = day(first);
   engine().RangeEnd = day(last);
   engine().Expand(purpose, withAttendees);
-  return rows(purpose);
+  std::vector<std::string> stored = rows(purpose);
+  if (purpose == ExpansionPurpose::kSchedule && !withAttendees && config().LoginID == "ann") {
+    // The schedule page takes the same rows straight from the expansion (rows() reads ann's).
+    EXPECT_EQ(pageRows(), withoutScratchColumns(stored)) << "the page's rows differ from the scratch rows";
+  }
+  return stored;
+}
+
+std::vector<std::string> EngineTest::pageRows() {
+  std::vector<std::string> result;
+  for (const ScheduleRow& row : ScheduleRows(engine())) {
+    result.push_back(std::to_string(row.ID) + " " + row.MeetingDate.iso() + " " + timeOn(row.StartTime, row.MeetingDate) +
+                     "-" + timeOn(row.EndTime, row.MeetingDate) + " " + row.Resource);
+  }
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+std::vector<std::string> EngineTest::withoutScratchColumns(std::vector<std::string> stored) {
+  for (std::string& row : stored) row.erase(row.find(" a="));
+  std::sort(stored.begin(), stored.end());
+  return stored;
 }
 
 }  // namespace engine::testing

@@ -51,10 +51,15 @@ class EngineTest : public testing_support::DatabaseTest {
   // "<ID> <MeetingDate> <StartTime>-<EndTime> <Resource> a=<Attendee> m=<MoYr> f=<FOW>",
   // with "-" for a null value.
   std::vector<std::string> rows(ExpansionPurpose purpose = ExpansionPurpose::kSchedule);
-  // Expands the period for view `view` and the resource, and returns rows().
+  // Expands the period for view `view` and the resource, and returns rows(). For the
+  // schedule, also checks that the rows the page takes without the scratch table are the same.
   std::vector<std::string> expand(const std::string& view, const std::string& resource, const char* first,
                                   const char* last, bool withAttendees = false,
                                   ExpansionPurpose purpose = ExpansionPurpose::kSchedule);
+  // The page's rows of the schedule, as "<ID> <MeetingDate> <StartTime>-<EndTime> <Resource>", sorted.
+  std::vector<std::string> pageRows();
+  // rows() texts without the columns only the scratch table has (Attendee, MoYr, FOW), sorted.
+  static std::vector<std::string> withoutScratchColumns(std::vector<std::string> stored);
 
  private:
   util::FixedClock clock_{util::DateTime(util::Date::fromYmd(2012, 3, 1), util::Time::fromHms(9, 0))};

@@ -192,9 +192,6 @@ void TfrmMain::BuildSchedule() {
     columnDates.push_back(date);
   }
 
-  engine.Expand(engine::ExpansionPurpose::kSchedule, false);
-  if (!engine.Message.empty()) alert(engine.Message);
-
   const PlannerLayout layout = PlannerLayoutFor(config, view);
   Planner1_.setType(layout.rows.type);
   if (layout.rows.type == web::PlannerType::kDay) {
@@ -221,7 +218,8 @@ void TfrmMain::fillPlanner() {
   const bool monthly = IsMonthView(view);
   Planner1_.clearItems();
   itemOrigins_.clear();
-  std::vector<engine::ScheduleRow> rows = engine::ReadScheduleRows(engine, config.LoginID);
+  std::vector<engine::ScheduleRow> rows = engine::ScheduleRows(engine);
+  if (!engine.Message.empty()) alert(engine.Message);
 
   // Columns by caption, looked up once per build.
   const int positions = Planner1_.positions();
