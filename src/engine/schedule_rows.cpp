@@ -65,14 +65,35 @@ void addAttendanceTotals(std::vector<ScheduleRow>& rows) {
   bookings.erase(std::unique(bookings.begin(), bookings.end(),
                              [](const Booking& a, const Booking& b) { return a.date == b.date && a.id == b.id; }),
                  bookings.end());
-  for (std::size_t i = 0; i < bookings.size(); ++i) {
-    Booking& booking = bookings[i];
-    // Earlier starts of the same date that reach past this start, then later starts before its end.
-    for (std::size_t j = i; j-- > 0 && bookings[j].date == booking.date;)
-      if (bookings[j].end > booking.start) booking.total += bookings[j].attendance;
-    for (std::size_t j = i; j < bookings.size() && bookings[j].date == booking.date && bookings[j].start < booking.end;
-         ++j)
-      booking.total += bookings[j].attendance;
+  // Within one date, the bookings overlapping B are those starting before B's end, less
+  // those ending at or before B's start (they start before B's end too). Both sums come
+  // from running totals over the date's starts and ends, so a busy date costs n log n.
+  std::vector<std::pair<util::DateTime, std::int64_t>> starts, ends;
+  for (std::size_t first = 0; first < bookings.size();) {
+    std::size_t last = first;
+    while (last < bookings.size() && bookings[last].date == bookings[first].date) ++last;
+    starts.clear();
+    ends.clear();
+    for (std::size_t i = first; i < last; ++i) {
+      starts.emplace_back(bookings[i].start, bookings[i].attendance);
+      ends.emplace_back(bookings[i].end, bookings[i].attendance);
+    }
+    std::sort(ends.begin(), ends.end());  // starts are in order already
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i].second += starts[i - 1].second;
+    for (std::size_t i = 1; i < ends.size(); ++i) ends[i].second += ends[i - 1].second;
+    // The running total of the entries before the first whose time is at least (or above) `at`.
+    auto totalBefore = [](const auto& sums, util::DateTime at, bool including) {
+      const auto stop = including ? std::upper_bound(sums.begin(), sums.end(), at,
+                                                     [](util::DateTime t, const auto& e) { return t < e.first; })
+                                  : std::lower_bound(sums.begin(), sums.end(), at,
+                                                     [](const auto& e, util::DateTime t) { return e.first < t; });
+      return stop == sums.begin() ? std::int64_t{0} : std::prev(stop)->second;
+    };
+    for (std::size_t i = first; i < last; ++i) {
+      const std::int64_t total = totalBefore(starts, bookings[i].end, false) - totalBefore(ends, bookings[i].start, true);
+      bookings[i].total = static_cast<std::int32_t>(total);
+    }
+    first = last;
   }
   for (ScheduleRow& row : rows) {
     if (row.Attendance == 0 || row.ID <= 0) continue;
