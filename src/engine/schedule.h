@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/describe_freq.h"
 #include "engine/meet_rec.h"
 #include "util/date.h"
+#include "util/locale.h"
 
 namespace config {
 class TConfig;
@@ -209,8 +211,16 @@ class TSchedule {
   // The cancelled dates of CurrentID from `from` to `to`, read unless already at hand.
   const std::vector<util::Date>& cancelledDates(util::Date from, util::Date to);
 
+  // TimeWithoutSeconds of `time` in the configured locale. A month of items shows tens of
+  // thousands of times but only a few dozen distinct ones, so each is formatted once.
+  const std::string& itemTime(util::Time time);
+
   db::Connection& db_;
   config::TConfig& config_;
+  struct ItemTimes {
+    util::LocaleSettings locale;  // the texts below were formatted with it
+    std::map<std::int32_t, std::string> texts;  // by milliseconds since midnight
+  } itemTimes_;
   struct CancelledCache {
     std::int64_t id = 0;
     util::Date from;

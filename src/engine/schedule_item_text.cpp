@@ -119,9 +119,16 @@ std::string TSchedule::ItemField(const ScheduleItemRow& row, std::string_view na
   if (name == "Attendees") return row.Attendees;
   if (name == "Catering") return row.Catering;
   if (name == "Notes") return row.Notes;
-  if (name == "StartTime") return TimeWithoutSeconds(row.StartTime.time(), config_.locale);
-  if (name == "EndTime") return TimeWithoutSeconds(row.EndTime.time(), config_.locale);
+  if (name == "StartTime") return itemTime(row.StartTime.time());
+  if (name == "EndTime") return itemTime(row.EndTime.time());
   return {};
+}
+
+const std::string& TSchedule::itemTime(util::Time time) {
+  if (!(itemTimes_.locale == config_.locale)) itemTimes_ = {config_.locale, {}};
+  const auto [at, added] = itemTimes_.texts.try_emplace(time.millis());
+  if (added) at->second = TimeWithoutSeconds(time, config_.locale);
+  return at->second;
 }
 
 }  // namespace engine

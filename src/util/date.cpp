@@ -91,11 +91,31 @@ int Date::weekday() const {
   return (r + 6) % kDaysPerWeek + 1;
 }
 
+namespace {
+
+// `value` (not negative) as exactly `width` digits at `at`. Schedules write dates and
+// times by the ten thousand, where a formatted print is most of the cost.
+void putDigits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
 std::string Date::iso() const {
   const YearMonthDay v = ymd();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", v.year, v.month, v.day);
-  return buf;
+  if (v.year < 0 || v.year > 9999) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", v.year, v.month, v.day);
+    return buf;
+  }
+  std::string text = "0000-00-00";
+  putDigits(&text[0], v.year, 4);
+  putDigits(&text[5], v.month, 2);
+  putDigits(&text[8], v.day, 2);
+  return text;
 }
 
 Time::Time(std::int32_t millisSinceMidnight) : ms_(millisSinceMidnight) {
@@ -128,9 +148,11 @@ std::optional<Time> Time::parseIso(std::string_view text) {
 }
 
 std::string Time::iso() const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour(), minute(), second());
-  return buf;
+  std::string text = "00:00:00";
+  putDigits(&text[0], hour(), 2);
+  putDigits(&text[3], minute(), 2);
+  putDigits(&text[6], second(), 2);
+  return text;
 }
 
 DateTime DateTime::fromTotalMillis(std::int64_t millis) {

@@ -1,6 +1,7 @@
 // Date and time formatting with pattern letters (d, m, y, h, n, s, z, AM/PM, ...).
 // Separators come from the LocaleSettings passed in, never from process-wide state.
 #include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,10 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 constexpr int kMaxNesting = 2;
 
 void appendNumber(std::string& out, int value, std::size_t minDigits) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() < minDigits) out.append(minDigits - digits.size(), '0');
-  out += digits;
+  char digits[16];
+  const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < minDigits) out.append(minDigits - length, '0');
+  out.append(digits, length);
 }
 
 bool isAmPmMarkerAt(std::string_view pattern, std::size_t at) {
