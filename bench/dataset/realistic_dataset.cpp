@@ -36,6 +36,7 @@ constexpr int kWeeklyMin = 4, kWeeklyMax = 20;
 constexpr int kWorkingDaysMaxWeeks = 6;
 constexpr int kDailyMaxDays = 21;
 constexpr int kMonthlyMaxMonths = 10;
+constexpr int kLongestSeriesDays = 31 * kMonthlyMaxMonths;
 
 constexpr int kSunday = 1, kMonday = 2, kFriday = 6, kSaturday = 7;
 
@@ -97,17 +98,32 @@ Date firstWorkingDayFrom(Date date) {
   return date;
 }
 
-// One booking as stored, with the dates it occurs on.
+// One booking: first the whole series as its owner made it, which may run before and after
+// the period; clipTo() then keeps the part that is stored.
 struct Booking {
   Date start;
   Date end;  // the series' last possible date; the start for a one-time booking
   std::string freq;
-  std::vector<Date> dates;
-  int slot = 0;    // first half-hour slot
-  int length = 1;  // in slots
+  std::vector<Date> dates;  // ascending
+  int firstWeekday = 0;     // weekly codes: the first chosen weekday (the engine walks whole weeks)
+  int slot = 0;             // first half-hour slot
+  int length = 1;           // in slots
   int resource = 0;
   Date created;  // orders the rows as bookings made over time would be
 };
+
+// Keeps the dates inside `period`; false when none is left. A weekly series keeps only the
+// weeks whose first chosen day is inside, since the engine counts from the stored start's week.
+bool clipTo(Booking& booking, const Period& period) {
+  std::erase_if(booking.dates, [&](Date date) {
+    const Date weekBegins = booking.firstWeekday == 0 ? date : date.addDays(booking.firstWeekday - date.weekday());
+    return weekBegins < period.first || date > period.last;
+  });
+  if (booking.dates.empty()) return false;
+  booking.start = booking.dates.front();
+  booking.end = std::min(booking.end, period.last);
+  return true;
+}
 
 // Length in slots: 30 minutes to 3 hours, mostly an hour or less.
 int drawLength(Random& random) { return 1 + random.weighted(std::array{22, 34, 18, 14, 6, 6}); }
@@ -122,23 +138,8 @@ Booking oneTime(Random& random, const Period& period) {
   return booking;
 }
 
-// Where a series `days` long runs. It may have begun before the period, so that as many
-// series run early in the period as in its middle; it then starts on the first date its
-// rhythm from `began` gives inside the period (so series of every 2-4 weeks or months keep
-// their own phase). It ends within the period.
-struct Span {
-  Date began;
-  Date start;  // the later of `began` and the period's first day
-  Date end;
-};
-Span span(Random& random, const Period& period, int days) {
-  const Date began = period.first.addDays(random.below(period.days() + days - 1) - (days - 1));
-  return {began, std::max(began, period.first), std::min(period.last, began.addDays(days - 1))};
-}
-
-// Every `interval` weeks on 1-3 working days, for a month to half a year. The stored start is
-// the first chosen day of the starting week, so no weekday's series begins before it.
-Booking weekly(Random& random, const Period& period) {
+// Every `interval` weeks on 1-3 working days, for a month to a few months, from `began`.
+Booking weekly(Random& random, Date began) {
   Booking booking;
   const int interval = 1 + random.weighted(std::array{55, 25, 8, 12});
   const int dayCount = 1 + random.weighted(std::array{60, 28, 12});
@@ -148,13 +149,12 @@ Booking weekly(Random& random, const Period& period) {
     if ((mask & bit) == 0) ++chosen;
     mask |= bit;
   }
-  int firstWeekday = kMonday;
-  while ((mask & (1 << (firstWeekday - 1))) == 0) ++firstWeekday;
-  const Span within = span(random, period, 7 * random.between(kWeeklyMin, kWeeklyMax));
-  Date sunday = util::WeekdayOnOrBefore(kSunday, within.began);
-  while (sunday.addDays(firstWeekday - 1) < within.start) sunday = sunday.addDays(7 * interval);
-  booking.start = sunday.addDays(firstWeekday - 1);
-  booking.end = within.end;
+  booking.firstWeekday = kMonday;
+  while ((mask & (1 << (booking.firstWeekday - 1))) == 0) ++booking.firstWeekday;
+  Date sunday = util::WeekdayOnOrBefore(kSunday, began);
+  if (sunday.addDays(booking.firstWeekday - 1) < began) sunday = sunday.addDays(7);
+  booking.start = sunday.addDays(booking.firstWeekday - 1);
+  booking.end = booking.start.addDays(7 * random.between(kWeeklyMin, kWeeklyMax) - 1);
   booking.freq = "w" + std::to_string(interval) + "-" + std::to_string(mask);
   for (Date week = sunday; week <= booking.end; week = week.addDays(7 * interval)) {
     for (int weekday = kSunday; weekday <= kSaturday; ++weekday) {
@@ -168,12 +168,11 @@ Booking weekly(Random& random, const Period& period) {
 }
 
 // Every day ("d") or every working day ("d1") for a few days to a few weeks: courses, visits.
-Booking daily(Random& random, const Period& period, bool workingDays) {
+Booking daily(Random& random, Date began, bool workingDays) {
   Booking booking;
-  const Span within = span(random, period, workingDays ? 7 * random.between(1, kWorkingDaysMaxWeeks) - 2
-                                                       : random.between(3, kDailyMaxDays));
-  booking.start = firstWorkingDayFrom(within.start);
-  booking.end = within.end;
+  booking.start = firstWorkingDayFrom(began);
+  booking.end = booking.start.addDays(workingDays ? 7 * random.between(1, kWorkingDaysMaxWeeks) - 3
+                                                  : random.between(2, kDailyMaxDays - 1));
   booking.freq = workingDays ? "d1" : "d";
   for (Date date = booking.start; date <= booking.end; date = date.addDays(1)) {
     if (!workingDays || !isWeekend(date)) booking.dates.push_back(date);
@@ -182,8 +181,8 @@ Booking daily(Random& random, const Period& period, bool workingDays) {
 }
 
 // Every 1-3 months on the same day (at most the 28th, which every month has) or on the
-// first to fourth or the last working weekday, for two months to most of a year.
-Booking monthly(Random& random, const Period& period, bool byDate, bool lastWeekday) {
+// first to fourth or the last working weekday, for two to kMonthlyMaxMonths months.
+Booking monthly(Random& random, Date began, bool byDate, bool lastWeekday) {
   Booking booking;
   const int interval = 1 + random.weighted(std::array{75, 13, 12});
   const int ordinal = lastWeekday ? 4 : random.below(4);
@@ -193,51 +192,57 @@ Booking monthly(Random& random, const Period& period, bool byDate, bool lastWeek
     if (byDate) return Date::fromYmd(index / 12, index % 12 + 1, day);
     return weekdayInMonth(index, ordinal, weekday);
   };
-  const Span within = span(random, period, 30 * random.between(2, kMonthlyMaxMonths));
-  int month = monthIndex(within.began);
-  while (dateIn(month) < within.start) month += interval;
+  int month = monthIndex(began);
+  if (dateIn(month) < began) ++month;
   booking.start = dateIn(month);
-  booking.end = within.end;
+  booking.end = booking.start.addDays(30 * random.between(2, kMonthlyMaxMonths));
   booking.freq = byDate ? "md" + std::to_string(interval)
                         : "m" + std::to_string(ordinal) + "-" + std::to_string(weekday) + "-" + std::to_string(interval);
   for (; dateIn(month) <= booking.end; month += interval) booking.dates.push_back(dateIn(month));
   return booking;
 }
 
+// A series that begins on some day from kLongestSeriesDays before the period to as long
+// after it, so that series begin, run and end at the same rate all through the period.
 Booking series(Random& random, const Period& period) {
+  const Date began = period.first.addDays(random.between(-kLongestSeriesDays, period.days() + kLongestSeriesDays));
   switch (random.weighted(std::array{52, 12, 4, 13, 11, 8})) {
     case 0:
-      return weekly(random, period);
+      return weekly(random, began);
     case 1:
-      return daily(random, period, true);
+      return daily(random, began, true);
     case 2:
-      return daily(random, period, false);
+      return daily(random, began, false);
     case 3:
-      return monthly(random, period, true, false);
+      return monthly(random, began, true, false);
     case 4:
-      return monthly(random, period, false, false);
+      return monthly(random, began, false, false);
     default:
-      return monthly(random, period, false, true);
+      return monthly(random, began, false, true);
   }
 }
 
-// Busy half-hours of one room, one bit per slot and one word per day of the period.
+// Busy half-hours of one room, one bit per slot and one word per day. It spans the period
+// and twice the longest series on each side, where series outside the period take time just
+// as they would have.
 class SlotGrid {
  public:
-  explicit SlotGrid(const Period& period) : period_(period), days_(period.days(), 0) {}
+  explicit SlotGrid(const Period& period)
+      : first_(period.first.addDays(-kLongestSeriesDays)),
+        days_(static_cast<std::size_t>(period.days() + 4 * kLongestSeriesDays), 0) {}
   // True (and the slots taken) when every date of `booking` has its slots free.
   bool place(const Booking& booking) {
     const std::uint32_t bits = ((1u << booking.length) - 1) << booking.slot;
     for (Date date : booking.dates) {
-      if (date < period_.first || date > period_.last || (days_[index(date)] & bits) != 0) return false;
+      if ((days_.at(index(date)) & bits) != 0) return false;
     }
     for (Date date : booking.dates) days_[index(date)] |= bits;
     return true;
   }
 
  private:
-  std::size_t index(Date date) const { return static_cast<std::size_t>(period_.first.daysUntil(date)); }
-  Period period_;
+  std::size_t index(Date date) const { return static_cast<std::size_t>(first_.daysUntil(date)); }
+  Date first_;
   std::vector<std::uint32_t> days_;
 };
 
@@ -363,9 +368,8 @@ DatasetSummary writeRealisticDataset(db::Connection& connection, const DatasetSh
     // Series first: they need the same free time on many days.
     for (const bool isSeries : {true, false}) {
       const int wanted = isSeries ? shape.bookingsPerResource - oneTimeCount : oneTimeCount;
-      for (int placed = 0, drawn = 0; placed < wanted && drawn < kDrawsPerBooking * wanted; ++drawn) {
+      for (int placed = 0, drawn = 0; placed < wanted && drawn < kDrawsPerBooking * wanted;) {
         Booking booking = isSeries ? series(random, period) : oneTime(random, period);
-        if (booking.dates.empty()) continue;
         // Only the time moves between tries: new dates would favour the short series that fit
         // anywhere over the long ones even more.
         bool free = false;
@@ -374,6 +378,9 @@ DatasetSummary writeRealisticDataset(db::Connection& connection, const DatasetSh
           booking.slot = random.below(kSlots - booking.length + 1);
           free = grid.place(booking);
         }
+        // A series wholly outside the period still took its time; it is not stored.
+        if (!clipTo(booking, period)) continue;
+        ++drawn;
         if (!free) continue;
         booking.resource = room;
         // Made a day to two months ahead, which interleaves the rooms as real use would.
