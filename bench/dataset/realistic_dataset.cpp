@@ -1,7 +1,9 @@
 // The realistic dataset: each room filled with series first (they need the same slot on many
-// days), then with one-time meetings, on a grid of half-hour slots per room and day. The
-// dates of every series come from the plain calendar walks below, written independently of
-// the engine's recurrence code, and only then is the code that names them stored.
+// days), then with one-time meetings, on a grid of half-hour slots per room and day. Series
+// begin and end before, inside and after the period alike, and only their part inside it is
+// stored, so the period looks like any stretch of a long-running organisation. The dates of
+// every series come from the plain calendar walks below, written independently of the
+// engine's recurrence code, and only then is the code that names them stored.
 #include "realistic_dataset.h"
 
 #include <algorithm>
@@ -262,7 +264,9 @@ void checkShape(const DatasetShape& shape) {
   if (!(shape.oneTimeShare >= 0 && shape.oneTimeShare <= 1)) {
     throw std::invalid_argument("the one-time share must be from 0 to 1");
   }
-  if (shape.bookingsPerResource < 0) throw std::invalid_argument("bookings per resource must not be negative");
+  if (!(shape.bookingsPerResourceMonth >= 0 && shape.bookingsPerResourceMonth <= 1000)) {
+    throw std::invalid_argument("bookings per resource and month must be from 0 to 1000");
+  }
 }
 
 void requireEmpty(db::Connection& connection) {
@@ -361,13 +365,14 @@ DatasetSummary writeRealisticDataset(db::Connection& connection, const DatasetSh
   for (int room = 0; room < shape.resources; ++room) summary.resources.push_back(datasetResourceName(room));
   summary.occurrences.assign(period.days(), std::vector<int>(shape.resources, 0));
 
-  const int oneTimeCount = static_cast<int>(shape.bookingsPerResource * shape.oneTimeShare + 0.5);
+  const int perResource = static_cast<int>(shape.bookingsPerResourceMonth * shape.months + 0.5);
+  const int oneTimeCount = static_cast<int>(perResource * shape.oneTimeShare + 0.5);
   std::vector<Booking> bookings;
   for (int room = 0; room < shape.resources; ++room) {
     SlotGrid grid(period);
     // Series first: they need the same free time on many days.
     for (const bool isSeries : {true, false}) {
-      const int wanted = isSeries ? shape.bookingsPerResource - oneTimeCount : oneTimeCount;
+      const int wanted = isSeries ? perResource - oneTimeCount : oneTimeCount;
       for (int placed = 0, drawn = 0; placed < wanted && drawn < kDrawsPerBooking * wanted;) {
         Booking booking = isSeries ? series(random, period) : oneTime(random, period);
         // Only the time moves between tries: new dates would favour the short series that fit

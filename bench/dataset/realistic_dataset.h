@@ -23,9 +23,9 @@ struct DatasetShape {
   util::Date first = util::Date::fromYmd(2027, 1, 1);  // the period starts on the 1st of this date's month
   int months = 6;                                      // whole months from there
   double oneTimeShare = 0.6;                           // of the bookings; the rest are series
-  // Bookings tried per resource. A booking that finds no free slots after a few tries is
-  // left out, so slightly fewer are written.
-  int bookingsPerResource = 262;
+  // Bookings written per resource and month, oneTimeShare of them one-time. A room too full
+  // to take them all after a few draws per booking gets fewer.
+  double bookingsPerResourceMonth = 262.0 / 6;
 };
 
 // What was written, counted by the generator's own calendar (never by the engine's), so
@@ -58,7 +58,8 @@ std::string datasetResourceName(int index);
 
 // Writes the categories, resources and bookings of `shape` in one write transaction through
 // `connection`, whose schema must be up to date. Throws std::invalid_argument for a shape
-// out of range (no resources, no months, more than 999 resources, a share outside 0..1),
+// out of range (no resources, no months, more than 999 resources, a share outside 0..1, a negative
+// number of bookings),
 // std::runtime_error when the database already holds resources or bookings, and db::Error
 // when a write fails (then nothing is written).
 DatasetSummary writeRealisticDataset(db::Connection& connection, const DatasetShape& shape);

@@ -28,7 +28,7 @@ bench::DatasetShape smallShape(std::uint64_t seed) {
   shape.resources = 6;
   shape.first = Date::fromYmd(2027, 1, 1);
   shape.months = 3;
-  shape.bookingsPerResource = 150;
+  shape.bookingsPerResourceMonth = 50;
   return shape;
 }
 
