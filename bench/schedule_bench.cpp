@@ -1,7 +1,9 @@
-// The schedule page, built and rendered on the server as a browser asks for it: view "O"
-// (100 resources, about 15,000 occurrences in the month), view "E" (50 resources, a week)
-// and the day view of one resource. On SQLite; on PostgreSQL too when QUORVAL_TEST_PG names
-// a server (scripts/pg-test-cluster -- ...): the database gets a schema of its own there.
+// The schedule page, built and rendered on the server as a browser asks for it, on the
+// realistic dataset (100 rooms, six months of one-time meetings and series): all rooms on
+// the busiest day ("R"), in the busiest week ("E") and month ("O"), and one room's week
+// ("W") and month ("M"). Each view must draw as many items as the dataset holds there. On
+// SQLite; on PostgreSQL too when QUORVAL_TEST_PG names a server (scripts/pg-test-cluster --
+// ...): the database gets a schema of its own there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,15 +13,15 @@
 #include <string>
 
 #include "config/home.h"
-#include "db/bulk_insert.h"
 #include "db/open.h"
-#include "db/transaction.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
+#include "realistic_dataset.h"
 #include "session/database_location.h"
 #include "session/login_throttle.h"
 #include "session/password_hash.h"
 #include "session/user_session.h"
+#include "util/calendar.h"
 #include "util/clock.h"
 #include "web/testing/page_driver.h"
 
@@ -34,13 +36,14 @@ const char* pgUrl() {
   return url != nullptr && *url != '\0' ? url : nullptr;
 }
 
-// A home with 100 rooms (the first 50 in category "Half", the others in "Rooms") and five daily series per
-// room through March 2025: 15,500 occurrences in the month.
+// A home holding the realistic dataset, and an administrator's session on it.
 struct ScheduleHome {
   std::filesystem::path home;
   std::string location;
   std::string schema;
-  util::FixedClock clock{DateTime(Date::fromYmd(2025, 3, 12), Time::fromHms(9, 0))};
+  util::FixedClock clock{DateTime(bench::DatasetShape().first, Time::fromHms(9, 0))};
+  bench::DatasetSummary dataset;
+  int room = 0;  // the room of views "W" and "M": the busiest in the busiest month
   session::SessionEnvironment environment;
   std::unique_ptr<web::testing::PageDriver> driver;
 
@@ -58,7 +61,13 @@ struct ScheduleHome {
       location = (home / "Data" / "PL.sqlite").string();
     }
     session::migrateDatabase(location);
-    fill();
+    dataset = bench::writeRealisticDataset(*db::open(location), bench::DatasetShape());
+    const Date month = dataset.busiestMonth(), monthEnd = util::LastDayOfMonth(month.year(), month.month());
+    for (int other = 1; other < static_cast<int>(dataset.resources.size()); ++other) {
+      if (dataset.occurrencesBetween(month, monthEnd, other) > dataset.occurrencesBetween(month, monthEnd, room)) {
+        room = other;
+      }
+    }
     session::setPasswordHashCost(session::PasswordHashCost::minimum());
     environment.home = home;
     environment.databaseFolder = home / "Data";
@@ -76,39 +85,15 @@ struct ScheduleHome {
     std::filesystem::remove_all(home, ignored);
   }
 
-  void fill() {
-    auto db = db::open(location);
-    db::Transaction transaction(*db, db::Transaction::Kind::kWrite);
-    db->execute("INSERT INTO Categories (Category) VALUES ('Rooms'),('Half')");
-    auto rooms = db->bulkInsert("Resources", {"Resource", "Category", "Active", "Capacity"});
-    for (int room = 1; room <= 100; ++room) rooms->add({roomName(room), room <= 50 ? "Half" : "Rooms", true, 12});
-    rooms->finish();
-    auto bookings = db->bulkInsert("Bookings", {"StartDate", "StartTime", "EndTime", "EndDate", "Freq", "Resource",
-                                                "Description", "Contact", "LoginID", "Status", "Color", "Attendance"});
-    const Date first = Date::fromYmd(2025, 3, 1), last = Date::fromYmd(2025, 3, 31);
-    for (int room = 1; room <= 100; ++room) {
-      for (int slot = 0; slot < 5; ++slot) {
-        const Time from = Time::fromHms(8 + 2 * slot, 0), to = Time::fromHms(9 + 2 * slot, 30);
-        bookings->add({first, DateTime(first, from), DateTime(first, to), last, "d", roomName(room),
-                       "Meeting " + std::to_string(slot), "Contact " + std::to_string(room % 7), "Administrator", "P",
-                       0, slot});
-      }
-    }
-    bookings->finish();
-    transaction.commit();
-  }
-  static std::string roomName(int room) {
-    std::string digits = std::to_string(room);
-    return "Room " + std::string(3 - digits.size(), '0') + digits;
-  }
   config::TConfig& config() { return driver->session().state<pages::UserSessionState>().user().Config; }
   session::TIWUserSession& user() { return driver->session().state<pages::UserSessionState>().user(); }
 
-  // Creates, builds and renders one schedule page; returns its item count.
-  int show(const std::string& view, const std::string& category) {
+  // Creates, builds and renders one schedule page of `view` on `date`; returns its item count.
+  int show(const std::string& view, Date date) {
     config().GridState = view;
-    config().LastRoom = roomName(1);
-    user().SessionCategory = category;
+    config().LastRoom = dataset.resources[room];
+    user().SessionCategory = "All";
+    user().SessionDate = date;
     return driver->show<pages::TfrmMain>().planner().itemCount();
   }
 };
@@ -120,24 +105,61 @@ ScheduleHome& home(bool postgres) {
   return *slot;
 }
 
-void runView(benchmark::State& state, bool postgres, const std::string& view, const std::string& category) {
+// The date a view shows and how many items the dataset holds there.
+struct ViewCase {
+  Date date;
+  std::int64_t items;
+};
+enum class Shown { kBusiestDay, kBusiestWeek, kBusiestMonth, kRoomWeek, kRoomMonth };
+
+ViewCase viewCase(const bench::DatasetSummary& data, int room, Shown shown) {
+  const Date week = data.busiestWeek(), month = data.busiestMonth();
+  const Date monthEnd = util::LastDayOfMonth(month.year(), month.month());
+  switch (shown) {
+    case Shown::kBusiestDay:
+      return {data.busiestDay(), data.occurrencesBetween(data.busiestDay(), data.busiestDay())};
+    case Shown::kBusiestWeek:
+      return {week, data.occurrencesBetween(week, week.addDays(6))};
+    case Shown::kBusiestMonth:
+      return {month, data.occurrencesBetween(month, monthEnd)};
+    case Shown::kRoomWeek:
+      return {week, data.occurrencesBetween(week, week.addDays(6), room)};
+    case Shown::kRoomMonth:
+      return {month, data.occurrencesBetween(month, monthEnd, room)};
+  }
+  return {};
+}
+
+void runView(benchmark::State& state, const std::string& view, Shown shown) {
+  const bool postgres = state.range(0) == 1;
   if (postgres && pgUrl() == nullptr) {
     state.SkipWithError("QUORVAL_TEST_PG is not set");
     return;
   }
   ScheduleHome& schedule = home(postgres);
-  int items = 0;
-  for (auto _ : state) items = schedule.show(view, category);
+  const ViewCase expected = viewCase(schedule.dataset, schedule.room, shown);
+  int items = schedule.show(view, expected.date);
+  if (items != expected.items) {
+    const std::string problem = "view " + view + " on " + expected.date.iso() + " drew " + std::to_string(items) +
+                                " items; the data holds " + std::to_string(expected.items);
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  for (auto _ : state) items = schedule.show(view, expected.date);
   state.counters["items"] = items;
 }
 
-void BM_ScheduleMonthAllResources(benchmark::State& state) { runView(state, state.range(0) == 1, "O", "All"); }
-void BM_ScheduleWeekFiftyResources(benchmark::State& state) { runView(state, state.range(0) == 1, "E", "Half"); }
-void BM_ScheduleDay(benchmark::State& state) { runView(state, state.range(0) == 1, "N", "All"); }
+void BM_ScheduleDayAllResources(benchmark::State& state) { runView(state, "R", Shown::kBusiestDay); }
+void BM_ScheduleWeekAllResources(benchmark::State& state) { runView(state, "E", Shown::kBusiestWeek); }
+void BM_ScheduleMonthAllResources(benchmark::State& state) { runView(state, "O", Shown::kBusiestMonth); }
+void BM_ScheduleWeekOneResource(benchmark::State& state) { runView(state, "W", Shown::kRoomWeek); }
+void BM_ScheduleMonthOneResource(benchmark::State& state) { runView(state, "M", Shown::kRoomMonth); }
 
 // Argument 0: SQLite, 1: PostgreSQL.
+BENCHMARK(BM_ScheduleDayAllResources)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ScheduleWeekAllResources)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ScheduleMonthAllResources)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ScheduleWeekFiftyResources)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_ScheduleDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ScheduleWeekOneResource)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ScheduleMonthOneResource)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
