@@ -53,7 +53,7 @@ after(async () => {
 // this call showed it.
 let figure = null;
 async function showMonth() {
-  const ticked = page.getByRole('menuitemcheckbox', { name: /^Resources this Month/, includeHidden: true });
+  const ticked = page.locator('#MainMenu1 [data-item="mnuOAAG"][aria-checked="true"]');
   if (await ticked.count() === 0) figure = await timeUntilUsable(page, () => fromMenu(page, 'View', 'Resources this Month'));
 }
 
@@ -63,7 +63,6 @@ test('the month of all resources is usable within a second of the answer', async
   const text = `"O" with ${month.count} items: usable ${figure.usable.toFixed(0)} ms after the answer ` +
     `(first frame painted at ${figure.placed.toFixed(0)} ms; the answer took ${figure.answer.toFixed(0)} ms)`;
   t.diagnostic(text);
-  console.log(text);
   assert.ok(figure.usable < 1000, text);
 });
 

@@ -51,9 +51,9 @@ function options(argv) {
 
 // ---- the data ---------------------------------------------------------------------------------
 
-// Every bench login's password and its hash at the hashing library's minimum cost, so the 50
-// logins of the memory step measure sessions, not password hashing.
-const PASSWORD = 'views pass';
+// Every bench login's password (the load run's) and its hash at the hashing library's minimum
+// cost, so the 50 logins of the memory step measure sessions, not password hashing.
+const PASSWORD = 'load pass';
 const CHEAP_HASH = '$argon2id$v=19$m=8,t=1,p=1$GWJy+rXEVDPgNwmRzCzXbQ$khFudPrp3r+ZdU+7/+dzvpvGY/LlWQ9+bsA2JaWpk7A';
 const loginOf = (i) => (i === 0 ? 'bench' : `bench${String(i).padStart(3, '0')}`);
 
@@ -192,6 +192,12 @@ function timeOption(s, id, minutes) {
 }
 
 const addDays = (iso, n) => new Date(Date.parse(`${iso}T00:00:00Z`) + n * 86400000).toISOString().slice(0, 10);
+// The number of days two date ranges (ISO dates, ends included) share.
+const overlapDays = (a1, a2, b1, b2) => {
+  const from = a1 > b1 ? a1 : b1;
+  const to = a2 < b2 ? a2 : b2;
+  return from > to ? 0 : Math.round((Date.parse(to) - Date.parse(from)) / 86400000) + 1;
+};
 
 // Saves daily series of 365 occurrences from the data's first day through the editor, each
 // conflict-checked against a busy resource's six months: the evening half hours from 19:00
@@ -221,7 +227,7 @@ async function timeSave(s, o, server, resources, first) {
   const stored = sqlCount(o, server, `SELECT count(*) FROM Bookings WHERE Notes = '${notes}' AND StartDate = '${first}' AND EndDate = '${last}';`);
   if (stored !== o.warm + o.rounds) throw new Error(`${o.warm + o.rounds} series saved, ${stored} stored from ${first} to ${last}`);
   return { code: 'save', what: 'daily series of 365, conflict-checked', date: first, resource: resources[0], drawn: 365, expected: 365,
-    bytes, median: median(times), min: Math.min(...times) };
+    bytes, median: median(times), min: Math.min(...times), series: stored, last };
 }
 
 // The month of all resources in Chromium: from the answer's arrival to the page usable.
@@ -328,19 +334,22 @@ async function main() {
     await s.login(loginOf(0));
     const measured = [];
     for (const row of rows) measured.push(await timeView(s, row, o));
-    measured.push(await timeSave(s, o, server, p.resourcesByLoad, totals.first));
+    const save = await timeSave(s, o, server, p.resourcesByLoad, totals.first);
+    measured.push(save);
+    // The month now holds the saved series' days too.
+    const monthCount = p.month.count + save.series * overlapDays(p.month.first, p.month.last, save.date, save.last);
     loads.push(loadavg());
     await s.logout();
     printTable(o, generated, measured, loads);
     if (o.browser) {
       const figures = await timeBrowser(server, p.month.first, 3);
       const usable = figures.map((f) => f.usable);
-      console.log(`browser: "O" (${p.month.count} items) usable ${median(usable).toFixed(0)} ms after the answer (median of ${figures.length}, ` +
+      console.log(`browser: "O" (${monthCount} items) usable ${median(usable).toFixed(0)} ms after the answer (median of ${figures.length}, ` +
         `worst ${Math.max(...usable).toFixed(0)}; first frame painted ${median(figures.map((f) => f.placed)).toFixed(0)} ms; ` +
-        `answer ${median(figures.map((f) => f.answer)).toFixed(0)} ms): goal < 1000 ${Math.max(...usable) < 1000 ? 'met' : 'MISSED'}`);
+        `the answer as the browser timed it ${median(figures.map((f) => f.answer)).toFixed(0)} ms): goal < 1000 ${Math.max(...usable) < 1000 ? 'met' : 'MISSED'}`);
     }
     if (o.sessions > 0) {
-      const m = await memory(server, o, p.month.first, p.month.count);
+      const m = await memory(server, o, p.month.first, monthCount);
       console.log(`memory: ${o.sessions} sessions, each shown "O" once: VmRSS ${m.rss.toFixed(0)} MB, peak (VmHWM) ${m.hwm.toFixed(0)} MB: ` +
         `goal < 300 MB ${m.rss < 300 ? 'met' : 'MISSED'}; load average ${loadavg()}`);
     }
