@@ -10,7 +10,7 @@ JOBS      ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test unit-tests bench load slow-clients clean
+.PHONY: all deps build run test unit-tests bench bench-views load slow-clients clean
 
 all: build
 
@@ -34,6 +34,10 @@ test: deps unit-tests
 
 bench: deps build
 	$(BUILD_DIR)/bench/quorval_bench
+
+# Each schedule view timed over HTTP on generated data, SQLite and PostgreSQL (BENCH_ARGS: e.g. --rounds 11).
+bench-views: deps build
+	bench/views/run $(BUILD_DIR) $(BENCH_ARGS)
 
 # 50 browser sessions against the real server on SQLite and PostgreSQL (LOAD_ARGS: e.g. --seconds 20).
 load: deps build

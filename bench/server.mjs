@@ -5,10 +5,17 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-// `program`: the quorval binary; `database`: a PostgreSQL URL, or nothing for the home's SQLite.
+// `program`: the quorval binary; `database`: a PostgreSQL URL, or nothing for the home's SQLite;
+// `prepareHome(home)`: runs on the empty home before the start (e.g. writes Data/PL.sqlite).
 // Resolves once the server listens; rejects when it exits first or does not listen in 60 s.
-export async function startServer(program, { database, homePrefix = 'quorval-bench-home-' } = {}) {
+export async function startServer(program, { database, homePrefix = 'quorval-bench-home-', prepareHome } = {}) {
   const home = mkdtempSync(path.join(tmpdir(), homePrefix));
+  try {
+    prepareHome?.(home);
+  } catch (error) {
+    rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
   const args = ['--home', home, '--port', '0', '--console'];
   if (database) args.push('--database', database);
   const child = spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -41,5 +48,5 @@ export async function startServer(program, { database, homePrefix = 'quorval-ben
       return NaN;
     }
   };
-  return { port, url: `http://127.0.0.1:${port}/`, home, stop, log: () => out, cpuSeconds };
+  return { port, url: `http://127.0.0.1:${port}/`, home, pid: child.pid, stop, log: () => out, cpuSeconds };
 }
