@@ -1,6 +1,9 @@
 // Numbered schema migrations and the check of the schema after them.
 #include "data/migrations.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "data/schema.h"
 #include "db/catalogue.h"
 #include "db/connection.h"
@@ -25,6 +28,16 @@ const db::TableSpec& versionTableSpec() {
 void createTable(db::Connection& connection, const db::TableSpec& table) {
   connection.exec(connection.dialect().createTable(table, false));
   for (const db::IndexSpec& index : table.indexes) connection.exec(connection.dialect().createIndex(table, index, false));
+}
+
+// The named indexes of a stored table, as the table's newest form declares them.
+void createIndexes(db::Connection& connection, std::string_view tableName, std::initializer_list<std::string_view> names) {
+  const db::TableSpec& table = *findSchemaTable(tableName);
+  for (const db::IndexSpec& index : table.indexes) {
+    if (std::find(names.begin(), names.end(), index.name) != names.end()) {
+      connection.exec(connection.dialect().createIndex(table, index, false));
+    }
+  }
 }
 
 void createAllTables(db::Connection& connection) {
@@ -111,6 +124,11 @@ const std::vector<Migration>& migrations() {
   static const std::vector<Migration> steps{
       {1, "tables of the booking database", createAllTables},
       {2, "mail outbox", [](db::Connection& connection) { createTable(connection, *findSchemaTable("MailOutbox")); }},
+      {3, "indexes of a period's bookings and of a resource's equipment bookings",
+       [](db::Connection& connection) {
+         createIndexes(connection, "bookings", {"OneTime", "Series"});
+         createIndexes(connection, "EquipmentBookings", {"Resource"});
+       }},
   };
   return steps;
 }

@@ -40,18 +40,24 @@ std::vector<ColumnSpec> bookingColumns(ColumnSpec id) {
 std::vector<TableSpec> buildTables() {
   std::vector<TableSpec> tables;
   // The identifier is the database's; occurrences are found by EndDate, and expansion and
-  // conflict checks select the bookings of one resource by date.
+  // conflict checks select the bookings of one resource by date. A period's one-time
+  // bookings are one range of OneTime; its series, the few that end after its start, are
+  // found in Series without a look at the bookings that are not series.
   tables.push_back({"bookings",
                     bookingColumns(column("ID", ColumnType::kIdentity)),
                     {},
-                    {{"EndDate", {"EndDate"}}, {"Resource", {"Resource", "EndDate"}}}});
+                    {{"EndDate", {"EndDate"}},
+                     {"Resource", {"Resource", "EndDate"}},
+                     {"OneTime", {"Resource", "StartDate"}, false, std::string(kOneTimeBookings)},
+                     {"Series", {"Resource", "EndDate", "StartDate"}, false, std::string(kSeriesBookings)}}});
   // Archived bookings keep the identifiers they had.
   tables.push_back({"archive", bookingColumns({"ID", ColumnType::kBigInt, 0, true}), {"ID"}, {}});
-  // All rows of one booking form one range of the index that begins with BookingID.
+  // All rows of one booking form one range of the index that begins with BookingID; the
+  // equipment bookings of a resource one range of Resource.
   tables.push_back({"EquipmentBookings",
                     {{"BookingID", ColumnType::kBigInt}, text("Resource", 15)},
                     {},
-                    {{"BookingID", {"BookingID", "Resource"}}}});
+                    {{"BookingID", {"BookingID", "Resource"}}, {"Resource", {"Resource", "BookingID"}}}});
   tables.push_back({"Recur",
                     {{"ID", ColumnType::kBigInt, 0, true}, {"RecurDate", ColumnType::kDate, 0, true}},
                     {"ID", "RecurDate"},

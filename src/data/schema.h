@@ -13,6 +13,12 @@ class Connection;
 
 namespace data {
 
+// The row conditions of the bookings' partial indexes: one-time bookings by resource and
+// date, series by resource and end. A query that wants one of these indexes joins the
+// condition to its own, word for word.
+inline constexpr std::string_view kOneTimeBookings = "Freq='s'";
+inline constexpr std::string_view kSeriesBookings = "(Freq<>'s' OR Freq IS NULL)";
+
 // Every stored table in its newest form. Text lengths are the most characters a column
 // holds; on every backend a longer text is refused, never cut.
 const std::vector<db::TableSpec>& schemaTables();

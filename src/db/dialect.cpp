@@ -75,7 +75,9 @@ std::string Dialect::createIndex(const TableSpec& table, const IndexSpec& index,
     if (i > 0) sql += ", ";
     sql += quoteIdentifier(storedName(index.columns[i]));
   }
-  return sql + ")";
+  sql += ")";
+  if (!index.where.empty()) sql += " WHERE " + index.where;
+  return sql;
 }
 
 std::string Dialect::caseSensitiveLike(std::string_view expression, std::string_view pattern) const {

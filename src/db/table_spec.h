@@ -39,14 +39,19 @@ struct ColumnSpec {
 };
 
 struct IndexSpec {
-  IndexSpec(std::string indexName, std::vector<std::string> indexColumns, bool isUnique = false)
-      : name(std::move(indexName)), columns(std::move(indexColumns)), unique(isUnique) {}
+  IndexSpec(std::string indexName, std::vector<std::string> indexColumns, bool isUnique = false,
+            std::string rowCondition = {})
+      : name(std::move(indexName)), columns(std::move(indexColumns)), unique(isUnique), where(std::move(rowCondition)) {}
 
   // The name the system knows the index by; the stored index is named
   // "<table>_<name>", since index names share one namespace per database.
   std::string name;
   std::vector<std::string> columns;
   bool unique = false;
+  // When not empty, the index holds only the rows meeting this SQL condition (written with
+  // unquoted column names, the same on every database). A query uses such an index only
+  // when its own condition contains this text as one of its AND-joined terms.
+  std::string where;
 };
 
 struct TableSpec {

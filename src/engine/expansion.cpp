@@ -12,6 +12,7 @@
 #include "data/availability.h"
 #include "data/blocks.h"
 #include "data/resource_list.h"
+#include "data/schema.h"
 #include "data/sql_list.h"
 #include "db/connection.h"
 #include "db/transaction.h"
@@ -214,13 +215,13 @@ class Expansion {
     return c;
   }
 
-  // Reads the bookings of `select` (columns ID, resource, Freq, StartDate, StartTime,
-  // EndTime, EndDate, Attendees) whose `resourceColumn` is one of `terms`.
-  std::vector<Candidate> readCandidates(const std::string& select, const std::string& resourceColumn,
-                                        const std::vector<std::string>& terms, const PassConditions& c) const {
-    std::vector<Candidate> candidates;
+  // Reads into `candidates` the bookings of `select` (columns ID, resource, Freq, StartDate,
+  // StartTime, EndTime, EndDate, Attendees) whose `resourceColumn` is one of `terms` and
+  // that meet `narrowing` (SQL text starting with " AND ", or empty).
+  void readCandidates(const std::string& select, const std::string& resourceColumn, const std::vector<std::string>& terms,
+                      const PassConditions& c, const std::string& narrowing, std::vector<Candidate>& candidates) const {
     data::forEachChunk(terms, [&](std::span<const std::string> chunk) {
-      std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")";
+      std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")" + narrowing;
       if (!c.contact.empty()) sql += " AND Contact=?";
       if (!c.criteria.empty()) sql += " AND " + c.criteria;
       sql += " AND " + c.period;
@@ -229,6 +230,23 @@ class Expansion {
       if (!c.contact.empty()) query->bind(static_cast<int>(chunk.size()) + 1, c.contact);
       while (query->step()) candidates.push_back(candidate(*query));
     });
+  }
+
+  // The bookings pass's candidates in two reads that each touch only the index entries of
+  // bookings that can occur in the period: one-time bookings by their date, series among
+  // the series. Both conditions only leave out bookings without an occurrence in the
+  // period (a one-time booking occurs on its StartDate only; a series not before six days
+  // ahead of it), so the rows are those of the pass's own condition.
+  std::vector<Candidate> readBookingCandidates(const std::string& select, const std::vector<std::string>& terms,
+                                               const PassConditions& c) const {
+    const db::Dialect& sql = db_.dialect();
+    const std::string oneTime = " AND " + std::string(data::kOneTimeBookings) + " AND StartDate>=" +
+                                sql.date(engine_.RangeStart) + " AND StartDate<=" + sql.date(engine_.RangeEnd);
+    const std::string series = " AND " + std::string(data::kSeriesBookings) + " AND (StartDate<=" +
+                               sql.date(engine_.RangeEnd.addDays(6)) + " OR StartDate IS NULL)";
+    std::vector<Candidate> candidates;
+    readCandidates(select, "Resource", terms, c, oneTime, candidates);
+    readCandidates(select, "Resource", terms, c, series, candidates);
     return candidates;
   }
 
@@ -268,7 +286,7 @@ class Expansion {
     const PassConditions c = conditions();
     const std::string select = "SELECT " + std::string(kExpansionColumns) +
                                std::string(forPage_ ? kPageColumns : "") + " FROM Bookings WHERE 1=1";
-    const CandidateSet& bookings = bookings_.emplace(readCandidates(select, "Resource", allTerms(resources), c));
+    const CandidateSet& bookings = bookings_.emplace(readBookingCandidates(select, allTerms(resources), c));
     const bool blockRows = config_.EnableBlocks && config_.BlockBookedIfResourceBooked;
     blockValues_.resize(resources.size());
     for (std::size_t r = 0; r < resources.size(); ++r) {
@@ -296,7 +314,9 @@ class Expansion {
     const std::string select = "SELECT " + std::string(kEquipmentColumns) +
                                std::string(forPage_ ? kEquipmentPageColumns : "") +
                                " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID";
-    const CandidateSet& equipment = equipment_.emplace(readCandidates(select, "EB.Resource", allTerms(resources), c));
+    std::vector<Candidate> candidates;
+    readCandidates(select, "EB.Resource", allTerms(resources), c, "", candidates);
+    const CandidateSet& equipment = equipment_.emplace(std::move(candidates));
     for (std::size_t r = 0; r < resources.size(); ++r) {
       writer.setResource(resourceValues_[r], nullptr);
       for (const std::string& term : termsOf(resources[r])) {

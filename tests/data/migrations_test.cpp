@@ -78,6 +78,23 @@ TEST_P(MigrationsTest, TablesAndIndexesDroppedByHandAreCreatedAgain) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Resources"), 1) << "other tables keep their rows";
 }
 
+TEST_P(MigrationsTest, ADatabaseOfVersionTwoGetsThePeriodIndexes) {
+  data::migrate(connection());
+  const db::Dialect& dialect = connection().dialect();
+  const std::pair<const char*, const char*> added[] = {
+      {"bookings", "OneTime"}, {"bookings", "Series"}, {"EquipmentBookings", "Resource"}};
+  for (const auto& [table, index] : added) {
+    const db::TableSpec* spec = data::findSchemaTable(table);
+    connection().exec("DROP INDEX " + dialect.quoteIdentifier(dialect.storedName(spec->name + "_" + index)));
+  }
+  connection().exec("UPDATE SchemaVersion SET Version=2");
+  const data::MigrationReport report = data::migrate(connection());
+  EXPECT_EQ(report.fromVersion, 2);
+  EXPECT_EQ(report.toVersion, 3);
+  EXPECT_TRUE(report.recreatedIndexes.empty()) << "the step made them, not the repair";
+  for (const auto& [table, index] : added) EXPECT_NE(connection().table(table).findIndex(index), nullptr) << index;
+}
+
 TEST_P(MigrationsTest, ATableWithoutOneOfItsColumnsStopsTheStartClearly) {
   data::migrate(connection());
   connection().exec("DROP TABLE Topics");
