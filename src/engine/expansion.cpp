@@ -48,27 +48,31 @@ struct Candidate {
 };
 
 // The bookings of one pass, ordered by resource (bytes) and start, with the rows of each
-// resource name found by binary search.
+// resource name found by binary search. The order is kept as pointers: a candidate is
+// too large to move around in a sort.
 class CandidateSet {
  public:
   explicit CandidateSet(std::vector<Candidate> candidates) : all_(std::move(candidates)) {
-    std::sort(all_.begin(), all_.end(), [](const Candidate& a, const Candidate& b) {
-      if (a.resource != b.resource) return a.resource < b.resource;
-      if (a.startTime != b.startTime) return a.startTime < b.startTime;
-      return a.id < b.id;
+    order_.reserve(all_.size());
+    for (const Candidate& c : all_) order_.push_back(&c);
+    std::sort(order_.begin(), order_.end(), [](const Candidate* a, const Candidate* b) {
+      if (a->resource != b->resource) return a->resource < b->resource;
+      if (a->startTime != b->startTime) return a->startTime < b->startTime;
+      return a->id < b->id;
     });
   }
-  std::span<const Candidate> ofResource(std::string_view resource) const {
-    const auto [first, last] = std::equal_range(all_.begin(), all_.end(), resource, ByResource{});
+  std::span<const Candidate* const> ofResource(std::string_view resource) const {
+    const auto [first, last] = std::equal_range(order_.begin(), order_.end(), resource, ByResource{});
     return {first, last};
   }
 
  private:
   struct ByResource {
-    bool operator()(const Candidate& c, std::string_view r) const { return c.resource < r; }
-    bool operator()(std::string_view r, const Candidate& c) const { return r < c.resource; }
+    bool operator()(const Candidate* c, std::string_view r) const { return c->resource < r; }
+    bool operator()(std::string_view r, const Candidate* c) const { return r < c->resource; }
   };
   std::vector<Candidate> all_;
+  std::vector<const Candidate*> order_;
 };
 
 // The cancelled dates of every booking inside the period, read in one query.
@@ -228,7 +232,9 @@ class Expansion {
       auto query = db_.prepare(sql);
       data::bindTexts(*query, 1, chunk);
       if (!c.contact.empty()) query->bind(static_cast<int>(chunk.size()) + 1, c.contact);
-      while (query->step()) candidates.push_back(candidate(*query));
+      while (query->step()) {
+        if (std::optional<Candidate> c = candidate(*query)) candidates.push_back(std::move(*c));
+      }
     });
   }
 
@@ -250,7 +256,9 @@ class Expansion {
     return candidates;
   }
 
-  Candidate candidate(const db::Statement& row) const {
+  // The booking of the row; none when its code is valid but it has no occurrence in the
+  // period, so the many series that merely span a short period cost no more than a look.
+  std::optional<Candidate> candidate(const db::Statement& row) const {
     Candidate c;
     c.id = row.column(0).asInteger();
     c.resource = row.column(1).asText();
@@ -265,6 +273,7 @@ class Expansion {
     c.valid = IsValidFreq(freq);
     if (c.valid) {
       c.rule = DecodeRecurrence(freq);
+      if (!occursInPeriod(c)) return std::nullopt;
       c.attendees = attendeeValues(row.column(7).asText(), withAttendees_);
     }
     if (forPage_) {
@@ -282,6 +291,14 @@ class Expansion {
     return c;
   }
 
+  // Whether the booking has an occurrence in the period, cancelled dates not counted.
+  bool occursInPeriod(const Candidate& c) const {
+    bool any = false;
+    ForEachOccurrence(c.rule, {c.startDate, c.seriesEnd, engine_.RangeStart, engine_.RangeEnd}, {},
+                      [&](Date) { any = true; });
+    return any;
+  }
+
   void expandBookings(const std::vector<std::string>& resources, ExpandedRows& writer) {
     const PassConditions c = conditions();
     const std::string select = "SELECT " + std::string(kExpansionColumns) +
@@ -295,13 +312,13 @@ class Expansion {
       const bool hasBlock = !blockValues_[r].isNull() && !blockValues_[r].text().empty();
       writer.setResource(resourceValues_[r], hasBlock ? &blockValues_[r] : nullptr);
       for (const std::string& term : termsOf(resource)) {
-        for (const Candidate& booking : bookings.ofResource(term)) {
-          if (!booking.valid) {
-            engine_.Message += util::TranslateText("Booking with ID:") + std::to_string(booking.id) + " " +
+        for (const Candidate* booking : bookings.ofResource(term)) {
+          if (!booking->valid) {
+            engine_.Message += util::TranslateText("Booking with ID:") + std::to_string(booking->id) + " " +
                                util::TranslateText("has invalid frequency") + "\r\n";
             continue;
           }
-          writeOccurrences(booking, writer, ExpandedRows::Pass::kBookings);
+          writeOccurrences(*booking, writer, ExpandedRows::Pass::kBookings);
         }
       }
     }
@@ -320,8 +337,8 @@ class Expansion {
     for (std::size_t r = 0; r < resources.size(); ++r) {
       writer.setResource(resourceValues_[r], nullptr);
       for (const std::string& term : termsOf(resources[r])) {
-        for (const Candidate& booking : equipment.ofResource(term)) {
-          if (booking.valid) writeOccurrences(booking, writer, ExpandedRows::Pass::kEquipment);
+        for (const Candidate* booking : equipment.ofResource(term)) {
+          if (booking->valid) writeOccurrences(*booking, writer, ExpandedRows::Pass::kEquipment);
         }
       }
     }

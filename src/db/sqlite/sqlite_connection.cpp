@@ -14,6 +14,10 @@
 namespace db {
 namespace {
 
+// The most of a database file mapped into memory: address space, not memory; the kernel
+// holds the pages once for every connection. Larger files are read as usual past it.
+constexpr std::int64_t kMemoryMapBytes = std::int64_t{1} << 30;
+
 bool journalModeIsWal(sqlite3* db) {
   sqlite3_stmt* query = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &query, nullptr) != SQLITE_OK) return false;
@@ -138,6 +142,11 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
   // in memory: they never need to outlive the connection, and a file for them costs a
   // write and a read of every page through the kernel.
   connection->exec("PRAGMA temp_store=MEMORY");
+  // Reads go through a shared memory map of the file: every connection of the process
+  // then reads the pages the kernel already caches, without a copy into a page cache of
+  // its own (2 MB each, too small for a schedule of a whole organisation and multiplied
+  // by the sessions). Writes still go through the page cache and the write-ahead log.
+  connection->exec("PRAGMA mmap_size=" + std::to_string(kMemoryMapBytes));
   // WAL (readers never wait for the writer) is set on a new, empty database here; a
   // database that already holds tables is switched only by useWriteAheadLog(), once its
   // owner has recognised it, so a file that is not ours is not changed at all.
