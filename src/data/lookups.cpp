@@ -55,13 +55,31 @@ std::int32_t ResourceColor(db::Connection& db, std::string_view resource) {
 std::int32_t MinimumCapacity(db::Connection& db, const BlockFile& blocks, std::string_view name) {
   if (name.empty()) return 0;
   auto query = db.prepare("SELECT Capacity FROM Resources WHERE Resource=?");
-  std::int32_t minimum = 0;
+  Capacities members;
   for (const std::string& member : blocks.BlockMembers(name)) {
     query->reset();
     query->bind(1, member);
-    if (!query->step()) continue;
-    const auto capacity = static_cast<std::int32_t>(query->column(0).asInteger());
-    if (minimum == 0 || capacity < minimum) minimum = capacity;
+    if (query->step()) members.emplace(member, static_cast<std::int32_t>(query->column(0).asInteger()));
+  }
+  return MinimumCapacity(members, blocks, name);
+}
+
+Capacities ResourceCapacities(db::Connection& db) {
+  Capacities capacities;
+  auto query = db.prepare("SELECT Resource,Capacity FROM Resources");
+  while (query->step()) {
+    capacities.emplace(query->column(0).asText(), static_cast<std::int32_t>(query->column(1).asInteger()));
+  }
+  return capacities;
+}
+
+std::int32_t MinimumCapacity(const Capacities& capacities, const BlockFile& blocks, std::string_view name) {
+  if (name.empty()) return 0;
+  std::int32_t minimum = 0;
+  for (const std::string& member : blocks.BlockMembers(name)) {
+    const auto found = capacities.find(member);
+    if (found == capacities.end()) continue;
+    if (minimum == 0 || found->second < minimum) minimum = found->second;
   }
   return minimum;
 }

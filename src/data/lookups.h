@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,12 @@ std::int32_t ResourceColor(db::Connection& db, std::string_view resource);
 // or the capacity is smaller, so a 0 met after other values is replaced by the next
 // member's. 0 for an empty or unknown name.
 std::int32_t MinimumCapacity(db::Connection& db, const BlockFile& blocks, std::string_view name);
+// The capacity of every row of Resources, by name: for answering MinimumCapacity of many
+// resources from one read.
+using Capacities = std::map<std::string, std::int32_t, std::less<>>;
+Capacities ResourceCapacities(db::Connection& db);
+// MinimumCapacity with the rows taken from `capacities`.
+std::int32_t MinimumCapacity(const Capacities& capacities, const BlockFile& blocks, std::string_view name);
 
 // Contacts.EMail and Extension of a contact; empty guard.
 std::string ContactEMail(db::Connection& db, std::string_view contact);

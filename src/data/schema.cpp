@@ -42,14 +42,19 @@ std::vector<TableSpec> buildTables() {
   // The identifier is the database's; occurrences are found by EndDate, and expansion and
   // conflict checks select the bookings of one resource by date. A period's one-time
   // bookings are one range of OneTime; its series, the few that end after its start, are
-  // found in Series without a look at the bookings that are not series.
+  // found in Series without a look at the bookings that are not series, and with their
+  // dates and times in the index entry, so that the rows of those that do not occur in the
+  // period are never read.
   tables.push_back({"bookings",
                     bookingColumns(column("ID", ColumnType::kIdentity)),
                     {},
                     {{"EndDate", {"EndDate"}},
                      {"Resource", {"Resource", "EndDate"}},
                      {"OneTime", {"Resource", "StartDate"}, false, std::string(kOneTimeBookings)},
-                     {"Series", {"Resource", "EndDate", "StartDate"}, false, std::string(kSeriesBookings)}}});
+                     {"Series",
+                      {"Resource", "EndDate", "StartDate", "StartTime", "EndTime", "Freq", "ID"},
+                      false,
+                      std::string(kSeriesBookings)}}});
   // Archived bookings keep the identifiers they had.
   tables.push_back({"archive", bookingColumns({"ID", ColumnType::kBigInt, 0, true}), {"ID"}, {}});
   // All rows of one booking form one range of the index that begins with BookingID; the

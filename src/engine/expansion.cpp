@@ -5,6 +5,7 @@
 // rows go through one bulk insert.
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -45,6 +46,7 @@ struct Candidate {
   Recurrence rule;
   std::vector<db::Value> attendees;  // Attendee values: the first only, or one per attendee
   BookingDetails details;            // read only when the rows go to the page
+  bool restRead = false;             // attendees and details are read
 };
 
 // The bookings of one pass, ordered by resource (bytes) and start, with the rows of each
@@ -127,8 +129,10 @@ struct PassConditions {
   std::string period;    // SQL text with literals
 };
 
-// The columns the passes read; the page's columns come after the expansion's own.
-constexpr std::string_view kExpansionColumns = "ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees";
+// The columns the passes read: the dates (all in the index of series), the rest, and
+// after them the page's columns.
+constexpr std::string_view kDateColumns = "ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate";
+constexpr std::string_view kRestColumns = "Attendees";
 constexpr std::string_view kPageColumns = ",Description,Contact,Notes,Color,Attendance,Catering,LoginID";
 constexpr std::string_view kEquipmentColumns =
     "B.ID,EB.Resource,B.Freq,B.StartDate,B.StartTime,B.EndTime,B.EndDate,B.Attendees";
@@ -223,7 +227,8 @@ class Expansion {
   // StartTime, EndTime, EndDate, Attendees) whose `resourceColumn` is one of `terms` and
   // that meet `narrowing` (SQL text starting with " AND ", or empty).
   void readCandidates(const std::string& select, const std::string& resourceColumn, const std::vector<std::string>& terms,
-                      const PassConditions& c, const std::string& narrowing, std::vector<Candidate>& candidates) const {
+                      const PassConditions& c, const std::string& narrowing, std::vector<Candidate>& candidates,
+                      bool withRest = true) const {
     data::forEachChunk(terms, [&](std::span<const std::string> chunk) {
       std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")" + narrowing;
       if (!c.contact.empty()) sql += " AND Contact=?";
@@ -233,7 +238,7 @@ class Expansion {
       data::bindTexts(*query, 1, chunk);
       if (!c.contact.empty()) query->bind(static_cast<int>(chunk.size()) + 1, c.contact);
       while (query->step()) {
-        if (std::optional<Candidate> c = candidate(*query)) candidates.push_back(std::move(*c));
+        if (std::optional<Candidate> c = candidate(*query, withRest)) candidates.push_back(std::move(*c));
       }
     });
   }
@@ -242,7 +247,9 @@ class Expansion {
   // bookings that can occur in the period: one-time bookings by their date, series among
   // the series. Both conditions only leave out bookings without an occurrence in the
   // period (a one-time booking occurs on its StartDate only; a series not before six days
-  // ahead of it), so the rows are those of the pass's own condition.
+  // ahead of it), so the rows are those of the pass's own condition. A series' dates come
+  // from its index entry alone; the rest of its row is read only when it occurs in the
+  // period, which for a short period is a few of the many series that span it.
   std::vector<Candidate> readBookingCandidates(const std::string& select, const std::vector<std::string>& terms,
                                                const PassConditions& c) const {
     const db::Dialect& sql = db_.dialect();
@@ -252,43 +259,81 @@ class Expansion {
                                sql.date(engine_.RangeEnd.addDays(6)) + " OR StartDate IS NULL)";
     std::vector<Candidate> candidates;
     readCandidates(select, "Resource", terms, c, oneTime, candidates);
-    readCandidates(select, "Resource", terms, c, series, candidates);
+    std::vector<Candidate> seriesCandidates;
+    readCandidates("SELECT " + std::string(kDateColumns) + " FROM Bookings WHERE 1=1", "Resource", terms, c, series,
+                   seriesCandidates, false);
+    readRest(seriesCandidates);
+    std::move(seriesCandidates.begin(), seriesCandidates.end(), std::back_inserter(candidates));
     return candidates;
   }
 
   // The booking of the row; none when its code is valid but it has no occurrence in the
   // period, so the many series that merely span a short period cost no more than a look.
-  std::optional<Candidate> candidate(const db::Statement& row) const {
+  // `withRest`: the row has the columns after the dates; otherwise readRest reads them.
+  std::optional<Candidate> candidate(const db::Statement& row, bool withRest) const {
     Candidate c;
-    c.id = row.column(0).asInteger();
-    c.resource = row.column(1).asText();
+    // The columns that tell whether it occurs first: most series of a short period do not.
     const std::string freq = row.column(2).asText();
     c.startDate = row.column(3).asDate();
-    c.startTime = row.column(4).asDateTime();
-    const util::DateTime endTime = row.column(5).asDateTime();
     c.seriesEnd = freq == "s" ? c.startDate : row.column(6).asDate();
-    c.start = toMinute(c.startTime.time());
-    c.end = toMinute(endTime.time());
-    c.extraDays = endTime.time() < c.startTime.time() ? 1 : 0;
     c.valid = IsValidFreq(freq);
     if (c.valid) {
       c.rule = DecodeRecurrence(freq);
       if (!occursInPeriod(c)) return std::nullopt;
-      c.attendees = attendeeValues(row.column(7).asText(), withAttendees_);
     }
-    if (forPage_) {
-      c.details.attendees = row.column(7).asText();
-      c.details.description = row.column(8).asText();
-      c.details.contact = row.column(9).asText();
-      c.details.notes = row.column(10).asText();
-      const db::Value colour = row.column(11);
-      if (!colour.isNull()) c.details.color = colour.asInteger();
-      const db::Value attendance = row.column(12);
-      c.details.attendance = attendance.isNull() ? 0 : static_cast<std::int32_t>(attendance.asInteger());
-      c.details.catering = row.column(13).asText();
-      c.details.loginId = row.column(14).asText();
-    }
+    c.id = row.column(0).asInteger();
+    c.resource = row.column(1).asText();
+    c.startTime = row.column(4).asDateTime();
+    const util::DateTime endTime = row.column(5).asDateTime();
+    c.start = toMinute(c.startTime.time());
+    c.end = toMinute(endTime.time());
+    c.extraDays = endTime.time() < c.startTime.time() ? 1 : 0;
+    if (withRest) takeRest(c, row, 7);
     return c;
+  }
+
+  // The columns after the dates, from `first` on: Attendees, then the page's columns.
+  void takeRest(Candidate& c, const db::Statement& row, int first) const {
+    c.restRead = true;
+    if (!c.valid) return;
+    c.attendees = attendeeValues(row.column(first).asText(), withAttendees_);
+    if (!forPage_) return;
+    c.details.attendees = row.column(first).asText();
+    c.details.description = row.column(first + 1).asText();
+    c.details.contact = row.column(first + 2).asText();
+    c.details.notes = row.column(first + 3).asText();
+    const db::Value colour = row.column(first + 4);
+    if (!colour.isNull()) c.details.color = colour.asInteger();
+    const db::Value attendance = row.column(first + 5);
+    c.details.attendance = attendance.isNull() ? 0 : static_cast<std::int32_t>(attendance.asInteger());
+    c.details.catering = row.column(first + 6).asText();
+    c.details.loginId = row.column(first + 7).asText();
+  }
+
+  // Reads the columns after the dates of the valid `candidates` by their IDs, and drops
+  // the candidates whose booking is no longer there.
+  void readRest(std::vector<Candidate>& candidates) const {
+    std::vector<std::pair<std::int64_t, std::size_t>> byId;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (candidates[i].valid) byId.emplace_back(candidates[i].id, i);
+      else candidates[i].restRead = true;
+    }
+    std::sort(byId.begin(), byId.end());
+    std::vector<std::int64_t> ids;
+    ids.reserve(byId.size());
+    for (const auto& entry : byId) ids.push_back(entry.first);
+    const std::string select =
+        "SELECT ID," + std::string(kRestColumns) + std::string(forPage_ ? kPageColumns : "") + " FROM Bookings WHERE ID IN (";
+    data::forEachChunk(ids, [&](std::span<const std::int64_t> chunk) {
+      auto query = db_.prepare(select + data::placeholders(chunk.size()) + ")");
+      for (std::size_t i = 0; i < chunk.size(); ++i) query->bind(static_cast<int>(i) + 1, chunk[i]);
+      while (query->step()) {
+        const std::int64_t id = query->column(0).asInteger();
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0}));
+        if (found != byId.end() && found->first == id) takeRest(candidates[found->second], *query, 1);
+      }
+    });
+    std::erase_if(candidates, [](const Candidate& c) { return !c.restRead; });
   }
 
   // Whether the booking has an occurrence in the period, cancelled dates not counted.
@@ -301,7 +346,7 @@ class Expansion {
 
   void expandBookings(const std::vector<std::string>& resources, ExpandedRows& writer) {
     const PassConditions c = conditions();
-    const std::string select = "SELECT " + std::string(kExpansionColumns) +
+    const std::string select = "SELECT " + std::string(kDateColumns) + "," + std::string(kRestColumns) +
                                std::string(forPage_ ? kPageColumns : "") + " FROM Bookings WHERE 1=1";
     const CandidateSet& bookings = bookings_.emplace(readBookingCandidates(select, allTerms(resources), c));
     const bool blockRows = config_.EnableBlocks && config_.BlockBookedIfResourceBooked;

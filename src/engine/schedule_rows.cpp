@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "data/blocks.h"
 #include "data/colours.h"
+#include "data/lookups.h"
 #include "db/connection.h"
 #include "db/statement.h"
 #include "engine/expansion_rows.h"
@@ -137,11 +139,14 @@ std::vector<ScheduleRow> ScheduleRows(TSchedule& engine) {
       if (row.Color == 0) row.Color = lookUp(loginColours, login);
     }
   });
+  // TSchedule::ResourceCapacity of each resource shown, from one read of the capacities.
+  const data::BlockFile blocks = data::BlockFile::Load(engine.configuration());
+  const data::Capacities stored = data::ResourceCapacities(db);
   std::map<std::string, std::int32_t, std::less<>> capacities;
   for (ScheduleRow& row : rows) {
     auto capacity = capacities.find(row.Resource);
     if (capacity == capacities.end())
-      capacity = capacities.emplace(row.Resource, engine.ResourceCapacity(row.Resource)).first;
+      capacity = capacities.emplace(row.Resource, data::MinimumCapacity(stored, blocks, row.Resource)).first;
     row.Capacity = capacity->second;
   }
   addAttendanceTotals(rows);

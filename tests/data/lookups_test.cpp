@@ -29,20 +29,26 @@ TEST_P(Lookups, ResourceValues) {
 }
 
 TEST_P(Lookups, MinimumCapacityOfABlock) {
+  // Read row by row, and from one read of every capacity: the same answers.
+  auto minimum = [&](const BlockFile& blocks, std::string_view name) {
+    const std::int32_t byRows = MinimumCapacity(db(), blocks, name);
+    EXPECT_EQ(MinimumCapacity(ResourceCapacities(db()), blocks, name), byRows) << name;
+    return byRows;
+  };
   writeBlocks("Hall\r\n\x07RoomA\r\n\x07RoomB\r\n\x07RoomC\r\nWing\r\n\x07RoomA\r\n\x07RoomC\r\n");
   addResource("RoomA", "Rooms", true, 10);
   addResource("RoomB", "Rooms", true, 0);
   addResource("RoomC", "Rooms", true, 6);
   const BlockFile blocks = BlockFile::Load(config());
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "Hall"), 6);  // 10, then 0, then 6 replaces the 0
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "Wing"), 6);
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "RoomA"), 10);
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "Unknown"), 0);
-  EXPECT_EQ(MinimumCapacity(db(), blocks, ""), 0);
+  EXPECT_EQ(minimum(blocks, "Hall"), 6);  // 10, then 0, then 6 replaces the 0
+  EXPECT_EQ(minimum(blocks, "Wing"), 6);
+  EXPECT_EQ(minimum(blocks, "RoomA"), 10);
+  EXPECT_EQ(minimum(blocks, "Unknown"), 0);
+  EXPECT_EQ(minimum(blocks, ""), 0);
   addResource("Hall", "Rooms", true, 8);
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "Hall"), 6);
+  EXPECT_EQ(minimum(blocks, "Hall"), 6);
   addResource("Wing", "Rooms", true, 0);  // the block's own row comes last
-  EXPECT_EQ(MinimumCapacity(db(), blocks, "Wing"), 0);
+  EXPECT_EQ(minimum(blocks, "Wing"), 0);
 }
 
 TEST_P(Lookups, ContactLoginTopicStatusAndCategoryValues) {
