@@ -543,6 +543,14 @@ function pagesOf(database, name) {
   return { size, pages };
 }
 
+// The date format the session's pages write dates in, read from the booking editor.
+async function dateFormatOf(session) {
+  await session.event('btnAdd', 'click');
+  const format = attrOf(session.control('DateEdit1').tag, 'data-format');
+  await session.event('bitbtnCancel', 'click');
+  return format;
+}
+
 // The items of the schedule's planner: their texts.
 const plannerItems = (session) => [...(session.control('Planner1')?.inner ?? '').matchAll(/<div\b[^>]*class="q-pi\b[^"]*"[^>]*data-i="(\d+)"[^>]*>(.*?)<\/div>/g)]
   .map(([, index, html]) => ({ index: Number(index), html }));
@@ -565,13 +573,7 @@ test('a damaged index: the request that meets it fails with a message, the index
   const server = await startServer(home);
   const session = await logIn(server);
   // Booking 100 is shown; moving it to the next day has to remove its entry from the index.
-  const format = async () => {
-    await session.event('btnAdd', 'click');
-    const f = attrOf(session.control('DateEdit1').tag, 'data-format');
-    await session.event('bitbtnCancel', 'click');
-    return f;
-  };
-  const dateFormat = await format();
+  const dateFormat = await dateFormatOf(session);
   const room = Number(session.options('cboResource').find((o) => o.text === 'Room 0').value);
   await session.event('btnRefresh', 'click', {}, { cboResource: room, DateEdit1: formatDate(firstDay, dateFormat) });
   const move = async () => {
@@ -598,15 +600,22 @@ test('a damaged table page: the request that meets it fails with a message, the 
   const { size } = pagesOf(database, 'bookings');
   const leaves = sqliteRows(database, "SELECT pageno FROM dbstat WHERE name = 'bookings' AND pagetype = 'leaf' ORDER BY pageno");
   assert.ok(leaves.length > 4);
+  // The leaf holding booking 'row-201', one of the bookings of the twentieth day, is overwritten.
+  const bytes = readFileSync(database);
+  const leaf = leaves.map((l) => Number(l.pageno)).find((p) => bytes.subarray((p - 1) * size, p * size).includes('row-201'));
+  assert.ok(leaf, 'the page of booking row-201 is found');
   const fd = openSync(database, 'r+');
-  writeSync(fd, Buffer.alloc(size, 0x5a), 0, size, (Number(leaves[Math.floor(leaves.length / 2)].pageno) - 1) * size);
+  writeSync(fd, Buffer.alloc(size, 0x5a), 0, size, (leaf - 1) * size);
   closeSync(fd);
 
   const server = await startServer(home);
   const session = await logIn(server);
-  const show = (resource) => session.event('btnRefresh', 'click', {},
-    { cboResource: Number(session.options('cboResource').find((o) => o.text === resource).value) });
-  // The room's schedule reads its bookings of the days ahead, the damaged ones among them.
+  const dateFormat = await dateFormatOf(session);
+  const show = (resource) => session.event('btnRefresh', 'click', {}, {
+    cboResource: Number(session.options('cboResource').find((o) => o.text === resource).value),
+    DateEdit1: formatDate(new Date(firstDay.getTime() + 20 * DAY), dateFormat),
+  });
+  // The room's schedule of that day reads its bookings, the damaged ones among them.
   const damaged = await show('Room 0');
   assert.equal(damaged.status, 200);
   assert.equal(damaged.alerts?.length, 1);

@@ -113,7 +113,12 @@ int main(int argc, char** argv) {
     session::migrateDatabase(options.database);
     const bench::DatasetSummary summary = [&] {
       auto connection = db::open(options.database);
-      return bench::writeRealisticDataset(*connection, options.shape);
+      bench::DatasetSummary written = bench::writeRealisticDataset(*connection, options.shape);
+      // A database in use has been vacuumed and analysed by PostgreSQL's own background
+      // work long since; a freshly loaded one has not, and would be measured in a state
+      // no organisation runs in (no statistics for the planner, no visibility map).
+      if (connection->dialect().name() == "PostgreSQL") connection->exec("VACUUM ANALYZE");
+      return written;
     }();
     const nlohmann::json json = summaryJson(summary, options.shape);
     if (!options.summaryFile.empty()) {

@@ -1,6 +1,8 @@
 // The schedule page's grid: setting it up, building and filling it, navigation, views,
 // refresh and stepping through search results.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "data/lists.h"
 #include "data/lookups.h"
@@ -221,30 +223,37 @@ void TfrmMain::fillPlanner() {
   std::vector<engine::ScheduleRow> rows = engine::ScheduleRows(engine);
   if (!engine.Message.empty()) alert(engine.Message);
 
-  // Columns by caption, looked up once per build.
+  // Columns by caption, each looked up once per build: the last column with the resource's
+  // caption (view "R") or the last group of it (view "E"), and within a week or a group the
+  // first (week views: the last) column whose caption holds the day's name.
   const int positions = Planner1_.positions();
+  auto dayIn = [&](util::Date date, int first, int count, bool last) {
+    const std::string day = util::DayName(date.weekday()).substr(0, 3);
+    for (int k = 0; k < count; ++k) {
+      const int column = last ? first + count - 1 - k : first + k;
+      if (Planner1_.columnCaption(column).find(day) != std::string::npos) return column;
+    }
+    return -1;
+  };
+  std::map<std::string, int, std::less<>> lastWithCaption;
+  if (view == "R") {
+    for (int column = 0; column < positions; ++column) lastWithCaption[Planner1_.columnCaption(column)] = column;
+  } else if (view == "E") {
+    const auto& groups = Planner1_.groupCaptions();
+    for (int group = 0; group < static_cast<int>(groups.size()); ++group) lastWithCaption[groups[group]] = group;
+  }
+  std::map<std::pair<int, int>, int> dayColumns;  // (first column, weekday) → column
+  auto dayColumn = [&](util::Date date, int first, int count, bool last) {
+    const auto [at, added] = dayColumns.try_emplace({first, date.weekday()}, -1);
+    if (added) at->second = dayIn(date, first, count, last);
+    return at->second;
+  };
   auto columnOf = [&](const engine::ScheduleRow& row) -> int {
-    if (view == "W" || view == "K") {
-      const std::string day = util::DayName(row.MeetingDate.weekday()).substr(0, 3);
-      for (int column = positions - 1; column >= 0; --column)
-        if (Planner1_.columnCaption(column).find(day) != std::string::npos) return column;
-      return -1;
-    }
-    if (view == "R") {
-      for (int column = positions - 1; column >= 0; --column)
-        if (Planner1_.columnCaption(column) == row.Resource) return column;
-      return -1;
-    }
-    if (view == "E") {
-      const auto& groups = Planner1_.groupCaptions();
-      const std::string day = util::DayName(row.MeetingDate.weekday()).substr(0, 3);
-      for (int group = static_cast<int>(groups.size()) - 1; group >= 0; --group) {
-        if (groups[group] != row.Resource) continue;
-        for (int index = 0; index < 7; ++index)
-          if (Planner1_.columnCaption(group * 7 + index).find(day) != std::string::npos) return group * 7 + index;
-        return -1;
-      }
-      return -1;
+    if (view == "W" || view == "K") return dayColumn(row.MeetingDate, 0, positions, true);
+    if (view == "R" || view == "E") {
+      const auto found = lastWithCaption.find(row.Resource);
+      if (found == lastWithCaption.end()) return -1;
+      return view == "R" ? found->second : dayColumn(row.MeetingDate, found->second * 7, 7, false);
     }
     return 0;
   };

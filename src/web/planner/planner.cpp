@@ -212,7 +212,13 @@ void Planner::placeAll() const {
     entry.span = rows_.spanOf(entry.item.start, entry.item.end);
   }
   crowds_.assign(static_cast<std::size_t>(positions_), {});
-  for (int column = 0; column < positions_; ++column) layOutColumn(column);
+  // The items of every column in one pass: a week of a hundred resources has 700 columns.
+  std::vector<std::vector<std::size_t>> byColumn(static_cast<std::size_t>(positions_));
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const int column = items_[i].cells.column;
+    if (items_[i].shown && column >= 0 && column < positions_) byColumn[static_cast<std::size_t>(column)].push_back(i);
+  }
+  for (int column = 0; column < positions_; ++column) layOutColumn(column, byColumn[static_cast<std::size_t>(column)]);
   for (Entry& entry : items_) entry.changed = false;
   placed_ = true;
 }
@@ -220,13 +226,16 @@ void Planner::placeAll() const {
 bool Planner::layOutColumn(int column) const {
   if (column < 0 || column >= static_cast<int>(crowds_.size())) return false;
   std::vector<std::size_t> members;
-  std::vector<PlannerCells> cells;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].shown && items_[i].cells.column == column) {
-      members.push_back(i);
-      cells.push_back(items_[i].cells);
-    }
+    if (items_[i].shown && items_[i].cells.column == column) members.push_back(i);
   }
+  return layOutColumn(column, members);
+}
+
+bool Planner::layOutColumn(int column, const std::vector<std::size_t>& members) const {
+  std::vector<PlannerCells> cells;
+  cells.reserve(members.size());
+  for (const std::size_t i : members) cells.push_back(items_[i].cells);
   const std::vector<PlannerLane> lanes = layOutLanes(cells);
   std::vector<Crowd> crowds;
   for (std::size_t k = 0; k < members.size(); ++k) {

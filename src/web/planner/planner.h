@@ -173,6 +173,8 @@ class Planner final : public BasicControl<Planner> {
   // Lays the column's items out again, marking the items whose place changed; returns
   // whether its "+N" controls changed (then only the whole grid can show it).
   bool layOutColumn(int column) const;
+  // The same with the column's shown items given, in index order.
+  bool layOutColumn(int column, const std::vector<std::size_t>& members) const;
   void renderCrowds(Html& html) const;
   // The accessible name of a crowd's "+N" control: how many items it lists and where.
   std::string crowdLabel(const Crowd& crowd) const;
