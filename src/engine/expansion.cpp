@@ -126,7 +126,16 @@ std::vector<db::Value> attendeeValues(std::string_view attendees, bool withAtten
 struct PassConditions {
   std::string contact;   // bound as a parameter when not empty
   std::string criteria;  // SQL text
-  std::string period;    // SQL text with literals
+  std::string period;    // SQL text with parameters for the dates and times
+  std::vector<db::Value> periodValues;
+};
+
+// A further condition on a pass's bookings (SQL text starting with " AND ", or empty) and
+// the values of its parameters. Dates go in as parameters, not literals, so that the
+// texts repeat and their compiled statements are reused.
+struct Narrowing {
+  std::string sql;
+  std::vector<db::Value> values;
 };
 
 // The columns the passes read: the dates (all in the index of series), the rest, and
@@ -214,29 +223,33 @@ class Expansion {
     // A weekly booking with days can occur up to six days before its start date (earlier
     // in its first week), so bookings starting that much after the period are read too;
     // the occurrence rules then decide which dates fall in the period.
-    c.period = "(" + sql.castToDate("StartTime") + "<=" + sql.date(engine_.RangeEnd.addDays(6)) +
-               " AND EndDate>=" + sql.date(engine_.RangeStart) + ")";
+    c.period = "(" + sql.castToDate("StartTime") + "<=? AND EndDate>=?)";
+    c.periodValues = {db::Value(engine_.RangeEnd.addDays(6)), db::Value(engine_.RangeStart)};
     if (!config_.DayWrapsMidnight) {
-      c.period += " AND (" + sql.castToTime("StartTime") + "<" + sql.time(engine_.DayEnd) + " AND " +
-                  sql.castToTime("EndTime") + ">" + sql.time(engine_.DayStart) + ")";
+      c.period += " AND (" + sql.castToTime("StartTime") + "<? AND " + sql.castToTime("EndTime") + ">?)";
+      c.periodValues.emplace_back(engine_.DayEnd);
+      c.periodValues.emplace_back(engine_.DayStart);
     }
     return c;
   }
 
   // Reads into `candidates` the bookings of `select` (columns ID, resource, Freq, StartDate,
   // StartTime, EndTime, EndDate, Attendees) whose `resourceColumn` is one of `terms` and
-  // that meet `narrowing` (SQL text starting with " AND ", or empty).
+  // that meet `narrowing`.
   void readCandidates(const std::string& select, const std::string& resourceColumn, const std::vector<std::string>& terms,
-                      const PassConditions& c, const std::string& narrowing, std::vector<Candidate>& candidates,
+                      const PassConditions& c, const Narrowing& narrowing, std::vector<Candidate>& candidates,
                       bool withRest = true) const {
     data::forEachChunk(terms, [&](std::span<const std::string> chunk) {
-      std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")" + narrowing;
+      std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")";
       if (!c.contact.empty()) sql += " AND Contact=?";
       if (!c.criteria.empty()) sql += " AND " + c.criteria;
-      sql += " AND " + c.period;
+      sql += " AND " + c.period + narrowing.sql;
       auto query = db_.prepare(sql);
       data::bindTexts(*query, 1, chunk);
-      if (!c.contact.empty()) query->bind(static_cast<int>(chunk.size()) + 1, c.contact);
+      int position = static_cast<int>(chunk.size()) + 1;
+      if (!c.contact.empty()) query->bind(position++, c.contact);
+      for (const db::Value& value : c.periodValues) query->bind(position++, value);
+      for (const db::Value& value : narrowing.values) query->bind(position++, value);
       while (query->step()) {
         if (std::optional<Candidate> c = candidate(*query, withRest)) candidates.push_back(std::move(*c));
       }
@@ -252,11 +265,10 @@ class Expansion {
   // period, which for a short period is a few of the many series that span it.
   std::vector<Candidate> readBookingCandidates(const std::string& select, const std::vector<std::string>& terms,
                                                const PassConditions& c) const {
-    const db::Dialect& sql = db_.dialect();
-    const std::string oneTime = " AND " + std::string(data::kOneTimeBookings) + " AND StartDate>=" +
-                                sql.date(engine_.RangeStart) + " AND StartDate<=" + sql.date(engine_.RangeEnd);
-    const std::string series = " AND " + std::string(data::kSeriesBookings) + " AND (StartDate<=" +
-                               sql.date(engine_.RangeEnd.addDays(6)) + " OR StartDate IS NULL)";
+    const Narrowing oneTime{" AND " + std::string(data::kOneTimeBookings) + " AND StartDate>=? AND StartDate<=?",
+                            {db::Value(engine_.RangeStart), db::Value(engine_.RangeEnd)}};
+    const Narrowing series{" AND " + std::string(data::kSeriesBookings) + " AND (StartDate<=? OR StartDate IS NULL)",
+                           {db::Value(engine_.RangeEnd.addDays(6))}};
     std::vector<Candidate> candidates;
     readCandidates(select, "Resource", terms, c, oneTime, candidates);
     std::vector<Candidate> seriesCandidates;
@@ -377,7 +389,7 @@ class Expansion {
                                std::string(forPage_ ? kEquipmentPageColumns : "") +
                                " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID";
     std::vector<Candidate> candidates;
-    readCandidates(select, "EB.Resource", allTerms(resources), c, "", candidates);
+    readCandidates(select, "EB.Resource", allTerms(resources), c, {}, candidates);
     const CandidateSet& equipment = equipment_.emplace(std::move(candidates));
     for (std::size_t r = 0; r < resources.size(); ++r) {
       writer.setResource(resourceValues_[r], nullptr);

@@ -18,6 +18,9 @@ namespace {
 // holds the pages once for every connection. Larger files are read as usual past it.
 constexpr std::int64_t kMemoryMapBytes = std::int64_t{1} << 30;
 
+// Compiled statements kept per connection: the queries of the busiest page and then some.
+constexpr std::size_t kCachedStatements = 64;
+
 bool journalModeIsWal(sqlite3* db) {
   sqlite3_stmt* query = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &query, nullptr) != SQLITE_OK) return false;
@@ -155,7 +158,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, std::string describe, std::chrono::milliseconds busyTimeout)
-    : db_(db), describe_(std::move(describe)), busyTimeout_(busyTimeout) {
+    : db_(db),
+      describe_(std::move(describe)),
+      busyTimeout_(busyTimeout),
+      statements_(std::make_shared<SqliteStatementCache>(kCachedStatements)) {
   // SQLite's busy handler sleeps and polls: with many writers in one process the unlucky
   // ones sleep through several turns (seconds under load). Writers of this process queue
   // here instead; the busy handler still covers other processes.
@@ -187,6 +193,7 @@ void SqliteConnection::useWriteAheadLog() {
 SqliteConnection::~SqliteConnection() {
   // Statements are owned by callers and must be gone by now; close_v2 copes if not.
   // Closing ends an open transaction, so the turn is passed on after it.
+  statements_->clear();
   sqlite3_close_v2(db_);
   endWriterTurn();
 }
@@ -210,6 +217,13 @@ Error SqliteConnection::error(int code, std::string_view doing, std::string_view
 }
 
 void SqliteConnection::exec(std::string_view sql) {
+  // Texts run here change the schema as often as not, which may change the columns a
+  // kept statement reads.
+  statements_->clear();
+  runControl(sql);
+}
+
+void SqliteConnection::runControl(std::string_view sql) {
   const std::string text(sql);
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) throw error(rc, "could not run a statement", text);
@@ -243,16 +257,16 @@ void SqliteConnection::begin(bool write) {
     if (write) {
       takeWriterTurn();
       try {
-        exec("BEGIN IMMEDIATE");
+        runControl("BEGIN IMMEDIATE");
       } catch (...) {
         endWriterTurn();
         throw;
       }
     } else {
-      exec("BEGIN");
+      runControl("BEGIN");
     }
   } else {
-    exec("SAVEPOINT sp" + std::to_string(depth_));
+    runControl("SAVEPOINT sp" + std::to_string(depth_));
   }
   ++depth_;
 }
@@ -261,7 +275,7 @@ void SqliteConnection::commit() {
   if (depth_ == 0) throw Error("commit without a transaction on " + describe_);
   if (depth_ == 1) {
     try {
-      exec("COMMIT");
+      runControl("COMMIT");
     } catch (...) {
       // A failed commit leaves the transaction open: undo it so the writer turn can end.
       if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -271,7 +285,7 @@ void SqliteConnection::commit() {
     }
     endWriterTurn();
   } else {
-    exec("RELEASE sp" + std::to_string(depth_ - 1));
+    runControl("RELEASE sp" + std::to_string(depth_ - 1));
   }
   --depth_;
 }
@@ -291,9 +305,9 @@ void SqliteConnection::rollback() {
       SqliteConnection& connection;
       ~EndTurn() { connection.endWriterTurn(); }
     } endTurn{*this};
-    exec("ROLLBACK");
+    runControl("ROLLBACK");
   } else {
-    exec("ROLLBACK TO sp" + std::to_string(level) + "; RELEASE sp" + std::to_string(level));
+    runControl("ROLLBACK TO sp" + std::to_string(level) + "; RELEASE sp" + std::to_string(level));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "db/error.h"
 #include "db/open.h"
 #include "db/sqlite/sqlite_dialect.h"
+#include "db/sqlite/sqlite_statement_cache.h"
 #include "db/sqlite/sqlite_writer_queue.h"
 
 struct sqlite3;
@@ -47,6 +48,9 @@ class SqliteConnection final : public Connection {
 
   // The raw handle, for the statements of this backend.
   sqlite3* handle() const { return db_; }
+  // The compiled statements kept for reuse; a statement outliving the connection finds
+  // it gone and finalizes its own.
+  const std::shared_ptr<SqliteStatementCache>& statementCache() const { return statements_; }
   // A db::Error for a failed SQLite call: `doing` says what failed ("run", "prepare"),
   // the message names the file and the statement.
   Error error(int code, std::string_view doing, std::string_view sql = {}) const;
@@ -60,6 +64,8 @@ class SqliteConnection final : public Connection {
   bool holdsWriterTurn() const { return writerTurn_; }
 
  private:
+  // Runs transaction control: unlike exec, it keeps the compiled statements.
+  void runControl(std::string_view sql);
   SqliteConnection(sqlite3* db, std::string describe, std::chrono::milliseconds busyTimeout);
   // The schema ("main" or "temp") and stored name of a table, if it exists.
   std::optional<std::pair<std::string, std::string>> locate(std::string_view table);
@@ -70,6 +76,7 @@ class SqliteConnection final : public Connection {
   int depth_ = 0;
   std::chrono::milliseconds busyTimeout_;
   std::shared_ptr<SqliteWriterQueue> writers_;  // null for a database without a file
+  std::shared_ptr<SqliteStatementCache> statements_;
   bool writerTurn_ = false;
 };
 

@@ -30,7 +30,14 @@ void bindText(sqlite3_stmt* stmt, int position, const std::string& text) {
 }  // namespace
 
 SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view sql)
-    : connection_(connection), sql_(sql) {
+    : connection_(connection), cache_(connection.statementCache()), sql_(sql) {
+  if (std::optional<SqliteStatementCache::Entry> kept = connection.statementCache()->take(sql_)) {
+    stmt_ = kept->stmt;
+    names_ = std::move(kept->names);
+    declared_ = std::move(kept->declared);
+    reprepares_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    return;
+  }
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v3(connection_.handle(), sql_.data(), static_cast<int>(sql_.size()),
                                     SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
@@ -41,6 +48,13 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view 
     throw Error("could not prepare a statement on " + connection_.describe() +
                 ": the text holds no statement or more than one: " + sql_);
   }
+  readColumns();
+}
+
+void SqliteStatement::readColumns() {
+  names_.clear();
+  declared_.clear();
+  reprepares_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
   const int count = sqlite3_column_count(stmt_);
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt_, i);
@@ -60,7 +74,16 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view 
   }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+  const std::shared_ptr<SqliteStatementCache> cache = cache_.lock();
+  if (cache == nullptr || stmt_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
+  }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  cache->give({std::move(sql_), stmt_, std::move(names_), std::move(declared_)});
+}
 
 void SqliteStatement::bind(int position, const Value& value) {
   if (position < 1 || position > sqlite3_bind_parameter_count(stmt_)) {
@@ -107,6 +130,8 @@ bool SqliteStatement::step() {
   if (ownTurn) connection_.takeWriterTurn();
   const int rc = sqlite3_step(stmt_);
   if (ownTurn) connection_.endWriterTurn();
+  // A kept statement that SQLite compiled again for a changed schema may read other columns.
+  if (sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepares_) readColumns();
   if (rc == SQLITE_ROW) return true;
   done_ = true;
   if (rc == SQLITE_DONE) {

@@ -2,6 +2,7 @@
 // as dates, times and booleans by their declared type.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class SqliteConnection;
+class SqliteStatementCache;
 
 class SqliteStatement final : public Statement {
  public:
@@ -32,11 +34,16 @@ class SqliteStatement final : public Statement {
   const std::string& sql() const override { return sql_; }
 
  private:
+  // The columns' names and declared kinds, as the statement is compiled now.
+  void readColumns();
+
   SqliteConnection& connection_;
+  std::weak_ptr<SqliteStatementCache> cache_;  // where the compiled statement goes back to
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
   std::vector<std::string> names_;
   std::vector<ValueKind> declared_;  // kNull where the declared type says nothing special
+  int reprepares_ = 0;  // times SQLite compiled the statement again when its columns were read
   bool done_ = false;
   std::int64_t changes_ = 0;
 };
