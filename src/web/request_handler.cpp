@@ -16,6 +16,7 @@
 #include "web/guarded_http_server.h"
 #include "web/html.h"
 #include "web/json_body.h"
+#include "web/json_text.h"
 #include "web/random_token.h"
 #include "web/runtime_assets.h"
 #include "web/static_files.h"
@@ -342,7 +343,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   }
 
   static int sendJson(HTTPServerResponse& response, int status, const nlohmann::json& json) {
-    const std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = jsonText(json);
     response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(status));
     response.setContentType("application/json; charset=utf-8");
     response.set("Cache-Control", "no-store");
