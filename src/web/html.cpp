@@ -15,21 +15,32 @@ bool isVoidElement(std::string_view tag) {
   return false;
 }
 
+// Appends `text` escaped, copying the runs between the characters that need an entity.
+void appendEscaped(std::string& out, std::string_view text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '&': entity = "&amp;"; break;
+      case '<': entity = "&lt;"; break;
+      case '>': entity = "&gt;"; break;
+      case '"': entity = "&quot;"; break;
+      case '\'': entity = "&#39;"; break;
+      default: continue;
+    }
+    out.append(text, run, i - run);
+    out += entity;
+    run = i + 1;
+  }
+  out.append(text, run, std::string_view::npos);
+}
+
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
+  appendEscaped(out, text);
   return out;
 }
 
@@ -47,7 +58,7 @@ Html& Html::attr(Name name, std::string_view value) {
   out_ += ' ';
   out_ += name.view();
   out_ += "=\"";
-  out_ += escapeHtml(value);
+  appendEscaped(out_, value);
   out_ += '"';
   return *this;
 }
@@ -63,7 +74,7 @@ Html& Html::flag(Name name, bool on) {
 
 Html& Html::text(std::string_view text) {
   endStartTag();
-  out_ += escapeHtml(text);
+  appendEscaped(out_, text);
   return *this;
 }
 
