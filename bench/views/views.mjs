@@ -9,6 +9,7 @@
 //
 //   node bench/views/views.mjs --build DIR [--database postgresql://...] [--label sqlite]
 //                              [--rounds 7] [--warm 2] [--seed 1] [--sessions 50] [--no-browser]
+//                              [--only R,E,O,W,M]
 // Exits 1 when an answer draws another number of items than counted, a save is refused or an
 // event fails; the speed goals are printed, not enforced.
 import { execFileSync } from 'node:child_process';
@@ -23,7 +24,7 @@ import { busiestPeriods, dayTotals, plannerItemCount } from '../../e2e/support/d
 // ---- options ----------------------------------------------------------------------------------
 
 function options(argv) {
-  const o = { build: 'build', database: '', label: '', rounds: 7, warm: 2, seed: 1, sessions: 50, browser: true };
+  const o = { build: 'build', database: '', label: '', rounds: 7, warm: 2, seed: 1, sessions: 50, browser: true, only: '' };
   for (let i = 0; i < argv.length; i++) {
     const next = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -38,10 +39,12 @@ function options(argv) {
       case '--seed': o.seed = Number(next()); break;
       case '--sessions': o.sessions = Number(next()); break;
       case '--no-browser': o.browser = false; break;
+      case '--only': o.only = next(); break;
       default: throw new Error(`unknown option ${argv[i]}`);
     }
   }
-  if (!(Number.isInteger(o.rounds) && o.rounds >= 1 && o.rounds <= 100)) throw new Error('--rounds must be between 1 and 100');
+  if (!(Number.isInteger(o.rounds) && o.rounds >= 1 && o.rounds <= 1000)) throw new Error('--rounds must be between 1 and 1000');
+  if (o.only && !/^[REOWM](,[REOWM])*$/.test(o.only)) throw new Error('--only takes view codes such as R,E');
   if (!(Number.isInteger(o.warm) && o.warm >= 0 && o.warm <= 20)) throw new Error('--warm must be between 0 and 20');
   if (!(Number.isInteger(o.sessions) && o.sessions >= 0 && o.sessions <= 500)) throw new Error('--sessions must be between 0 and 500');
   if (!Number.isInteger(o.seed)) throw new Error('--seed must be a whole number');
@@ -333,6 +336,13 @@ async function main() {
     const s = new BenchSession(server.url);
     await s.login(loginOf(0));
     const measured = [];
+    // With --only, just those views are timed: for profiling the server (its pid is printed).
+    if (o.only) {
+      console.log(`${o.label}: server pid ${server.pid}`);
+      for (const row of rows.filter((r) => o.only.split(',').includes(r.code))) measured.push(await timeView(s, row, o));
+      printTable(o, generated, measured, [...loads, loadavg()]);
+      return;
+    }
     for (const row of rows) measured.push(await timeView(s, row, o));
     const save = await timeSave(s, o, server, p.resourcesByLoad, totals.first);
     measured.push(save);
