@@ -337,8 +337,15 @@ class Expansion {
     const std::string select =
         "SELECT ID," + std::string(kRestColumns) + std::string(forPage_ ? kPageColumns : "") + " FROM Bookings WHERE ID IN (";
     data::forEachChunk(ids, [&](std::span<const std::int64_t> chunk) {
-      auto query = db_.prepare(select + data::placeholders(chunk.size()) + ")");
-      for (std::size_t i = 0; i < chunk.size(); ++i) query->bind(static_cast<int>(i) + 1, chunk[i]);
+      // Lists come in a few lengths (powers of two, the rest of the markers naming no
+      // booking), so that the statements repeat and are compiled once per connection.
+      std::size_t markers = 8;
+      while (markers < chunk.size()) markers *= 2;
+      markers = std::min(markers, std::max(chunk.size(), data::kInListChunk));
+      auto query = db_.prepare(select + data::placeholders(markers) + ")");
+      for (std::size_t i = 0; i < markers; ++i) {
+        query->bind(static_cast<int>(i) + 1, i < chunk.size() ? chunk[i] : std::int64_t{0});
+      }
       while (query->step()) {
         const std::int64_t id = query->column(0).asInteger();
         const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, std::size_t{0}));
