@@ -278,7 +278,9 @@ async function memory(server, o, month, expected) {
   await Promise.all([one(), one()]);
   const status = readFileSync(`/proc/${server.pid}/status`, 'utf8');
   const kb = (key) => Number(status.match(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm'))?.[1]);
-  return { rss: kb('VmRSS') / 1024, hwm: kb('VmHWM') / 1024 };
+  // Pages of a file mapped by several connections count once per mapping in VmRSS, so the
+  // parts are shown apart: heap and stacks, and mapped files (program, libraries, database).
+  return { rss: kb('VmRSS') / 1024, hwm: kb('VmHWM') / 1024, anon: kb('RssAnon') / 1024, file: kb('RssFile') / 1024 };
 }
 
 // ---- the report -------------------------------------------------------------------------------
@@ -360,7 +362,8 @@ async function main() {
     }
     if (o.sessions > 0) {
       const m = await memory(server, o, p.month.first, monthCount);
-      console.log(`memory: ${o.sessions} sessions, each shown "O" once: VmRSS ${m.rss.toFixed(0)} MB, peak (VmHWM) ${m.hwm.toFixed(0)} MB: ` +
+      console.log(`memory: ${o.sessions} sessions, each shown "O" once: VmRSS ${m.rss.toFixed(0)} MB ` +
+        `(anonymous ${m.anon.toFixed(0)} MB, mapped files ${m.file.toFixed(0)} MB), peak (VmHWM) ${m.hwm.toFixed(0)} MB: ` +
         `goal < 300 MB ${m.rss < 300 ? 'met' : 'MISSED'}; load average ${loadavg()}`);
     }
   } catch (error) {

@@ -202,6 +202,27 @@ TEST_F(SchedulePageTest, MonthViewsDrawEachOccurrenceInTheRowOfItsDate) {
   EXPECT_TRUE(rowsOf(fifth).empty());
 }
 
+TEST_F(SchedulePageTest, MonthItemsActOnTheirOwnResourceAndDate) {
+  // All of the month's items stand in one column: the item itself says which resource and
+  // which day an action is about.
+  const auto open1 = book("Room 1", "09:00", "10:00", "amy", "Open", "", "2024-03-05");
+  const auto closed = book("Room 2", "09:00", "10:00", "amy", "Closed", "", "2024-03-12");
+  const auto open2 = book("Room 1", "11:00", "12:00", "amy", "Open later", "", "2024-03-19");
+  db_->execute("UPDATE Resources SET Security='M' WHERE Resource='Room 2'");
+  config().RestrictResourceViewing = true;
+  open("O");
+  EXPECT_EQ(menuOnSelected(itemOf(closed), "mnuViewBooking").alerts,
+            std::vector<std::string>{"You do not have permission to view this resource."});
+  for (const auto& [id, day] : {std::pair{open1, 5}, std::pair{open2, 19}}) {
+    open("O");
+    const auto viewed = menuOnSelected(itemOf(id), "mnuViewBooking");
+    EXPECT_TRUE(viewed.alerts.empty()) << viewed.alerts.front();
+    open("O");
+    menuOnSelected(itemOf(id), "mnuEditBooking");
+    EXPECT_EQ(user().SessionDate, util::Date::fromYmd(2024, 3, day));
+  }
+}
+
 TEST_F(SchedulePageTest, IntervalsThatDoNotDivideTheHourListBothEndsAndKeepTrueTimes) {
   config().Interval = 45;
   config().EndTime = util::Time::fromHms(18, 0);

@@ -383,4 +383,40 @@ TEST_F(PlannerFixture, RebuildingTheItemsSendsTheWholeGrid) {
   EXPECT_THAT(result.updatedIds, ElementsAre("Planner1"));
 }
 
+TEST_F(PlannerFixture, ItemsThatShareTextsKeepTheirOwn) {
+  // Texts that run together alike ("ab" + "c", "a" + "bc") or differ only in their line
+  // breaks, then hundreds of repeated captions: each item keeps exactly its own texts, also
+  // after the grid was cleared and filled again.
+  struct Texts {
+    std::string caption;
+    std::vector<std::string> lines;
+  };
+  std::vector<Texts> texts = {{"ab", {"c"}}, {"a", {"bc"}}, {"abc", {}}, {"ab", {"", "c"}},
+                              {"ab", {"c", ""}}, {"", {"abc"}}, {"ab", {"c"}}};
+  for (int i = 0; i < 1500; ++i) texts.push_back({"Room " + std::to_string(i % 700), {"Series " + std::to_string(i % 3)}});
+  for (int fill = 0; fill < 2; ++fill) {
+    page.planner.clearItems();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      web::PlannerItem item = makeItem(static_cast<std::int64_t>(i), 1, at(9, 0), at(10, 0), texts[i].caption);
+      item.text = texts[i].lines;
+      item.movable = i % 2 == 0;
+      ASSERT_EQ(page.planner.addItem(item), static_cast<int>(i));
+    }
+    page.planner.cellsOfItem(0);  // placed: the items are laid out and stored for showing
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const web::PlannerItem item = page.planner.item(static_cast<int>(i));
+      EXPECT_EQ(item.caption, texts[i].caption) << i;
+      EXPECT_EQ(item.text, texts[i].lines) << i;
+      EXPECT_EQ(item.movable, i % 2 == 0) << i;
+      EXPECT_EQ(page.planner.itemTag(static_cast<int>(i)), static_cast<std::int64_t>(i));
+    }
+  }
+  const std::string document = driver.load();
+  for (const char* shown : {"data-cap=\"ab\">c</div>", "data-cap=\"a\">bc</div>", "data-cap=\"abc\"></div>",
+                            "data-cap=\"ab\">\nc</div>", "data-cap=\"ab\">c\n</div>", "data-cap=\"\">abc</div>"}) {
+    EXPECT_THAT(document, HasSubstr(shown));
+  }
+  EXPECT_THROW(page.planner.item(static_cast<int>(texts.size())), std::out_of_range);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/schedule/pending_move.h"
@@ -63,12 +64,6 @@ class TfrmMain final : public web::Page {
 
   web::Planner& planner() { return Planner1_; }
 
-  // What each planner item shows: its resource and the date of its occurrence.
-  struct ItemOrigin {
-    std::string resource;
-    util::Date date;
-  };
-
  private:
   void buildMenu();
   void buildToolbar();
@@ -107,8 +102,24 @@ class TfrmMain final : public web::Page {
   // action on one occurrence acts on the one selected.
   void setDateFromItem(int index);
 
+  // The resource of planner item `index` and the date of its occurrence; nullopt for an
+  // index that is no item of the last build. `resource` lives until the next build.
+  struct ItemOrigin {
+    std::string_view resource;
+    util::Date date;
+  };
+  std::optional<ItemOrigin> itemOrigin(int index) const;
+
   session::TIWUserSession& session_;
-  std::vector<ItemOrigin> itemOrigins_;  // one per planner item, in item order
+  // What each planner item shows, in item order: its resource as an index into
+  // originResources_ (a month of every resource holds thousands of items, of few resources)
+  // and its occurrence's date.
+  struct KeptOrigin {
+    std::uint32_t resource = 0;
+    util::Date date;
+  };
+  std::vector<KeptOrigin> itemOrigins_;
+  std::vector<std::string> originResources_;
   bool deleteDone_ = false;              // the last OpenBooking deleted its booking
   web::MenuBar& MainMenu1_ = add<web::MenuBar>("MainMenu1");
   // Shown to the Administrator while the built-in default password is still in force.

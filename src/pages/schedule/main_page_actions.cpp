@@ -37,12 +37,12 @@ std::optional<std::int64_t> TfrmMain::selectedBooking() {
     alert(TranslateText("An item must be selected first."));
     return std::nullopt;
   }
-  return Planner1_.item(index).tag;
+  return Planner1_.itemTag(index);
 }
 
 void TfrmMain::setDateFromItem(int index) {
   if (!IsMonthView(session_.Config.GridState)) return;
-  if (index >= 0 && index < static_cast<int>(itemOrigins_.size())) session_.SessionDate = itemOrigins_[index].date;
+  if (const std::optional<ItemOrigin> origin = itemOrigin(index)) session_.SessionDate = origin->date;
 }
 
 void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Time> to) {
@@ -88,8 +88,9 @@ void TfrmMain::ViewBooking() {
   const std::optional<std::int64_t> id = selectedBooking();
   if (!id) return;
   const int index = Planner1_.selectedIndex();
-  if (session_.Config.RestrictResourceViewing && index < static_cast<int>(itemOrigins_.size())) {
-    if (auto refusal = session::viewResourceRefusal(session_, itemOrigins_[index].resource)) {
+  const std::optional<ItemOrigin> origin = itemOrigin(index);
+  if (session_.Config.RestrictResourceViewing && origin) {
+    if (auto refusal = session::viewResourceRefusal(session_, origin->resource)) {
       alert(*refusal);
       return;
     }
@@ -215,7 +216,7 @@ void TfrmMain::plannerItemCreate(web::PlannerItemEvent& event) {
 }
 
 void TfrmMain::plannerItemDelete(web::PlannerItemEvent& event) {
-  const std::int64_t id = Planner1_.item(event.item).tag;
+  const std::int64_t id = Planner1_.itemTag(event.item);
   if (auto refusal = session::deleteBookingRefusal(session_.Config)) {
     alert(*refusal);
     event.allow = false;
@@ -241,7 +242,7 @@ void TfrmMain::saveDraggedItem(web::PlannerItemEvent& event, bool resize) {
     event.allow = false;
     return;
   }
-  const std::int64_t id = Planner1_.item(event.item).tag;
+  const std::int64_t id = Planner1_.itemTag(event.item);
   const PendingMove move = pendingMoveFor(event, resize);
   session_.Config.BookingAction = "E";
   if (!OpenBooking(id, false, move)) {

@@ -2,6 +2,7 @@
 // refresh and stepping through search results.
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "data/lists.h"
@@ -219,9 +220,18 @@ void TfrmMain::fillPlanner() {
   const std::string view = config.GridState;
   const bool monthly = IsMonthView(view);
   Planner1_.clearItems();
-  itemOrigins_.clear();
+  itemOrigins_ = {};
+  originResources_.clear();
   std::vector<engine::ScheduleRow> rows = engine::ScheduleRows(engine);
   if (!engine.Message.empty()) alert(engine.Message);
+  Planner1_.reserveItems(static_cast<int>(rows.size()));
+  itemOrigins_.reserve(rows.size());
+  std::unordered_map<std::string, std::uint32_t> resourceIndexes;
+  auto resourceIndex = [&](const std::string& resource) {
+    const auto [at, added] = resourceIndexes.try_emplace(resource, static_cast<std::uint32_t>(originResources_.size()));
+    if (added) originResources_.push_back(resource);
+    return at->second;
+  };
 
   // Columns by caption, each looked up once per build: the last column with the resource's
   // caption (view "R") or the last group of it (view "E"), and within a week or a group the
@@ -287,9 +297,15 @@ void TfrmMain::fillPlanner() {
     std::string body;
     splitItemText(text, slots.start == slots.end, item.caption, body);
     item.text = bodyLines(body);
-    Planner1_.addItem(std::move(item));
-    itemOrigins_.push_back({row.Resource, row.MeetingDate});
+    Planner1_.addItem(item);
+    itemOrigins_.push_back({resourceIndex(row.Resource), row.MeetingDate});
   }
+}
+
+std::optional<TfrmMain::ItemOrigin> TfrmMain::itemOrigin(int index) const {
+  if (index < 0 || index >= static_cast<int>(itemOrigins_.size())) return std::nullopt;
+  const KeptOrigin& kept = itemOrigins_[static_cast<std::size_t>(index)];
+  return ItemOrigin{originResources_[kept.resource], kept.date};
 }
 
 bool TfrmMain::takeTypedDate() {

@@ -36,7 +36,7 @@ void TfrmMain::FindNext() {
     showDate();
     BuildSchedule();
     for (int index = 0; index < Planner1_.itemCount(); ++index) {
-      if (Planner1_.item(index).tag == id) {
+      if (Planner1_.itemTag(index) == id) {
         Planner1_.setSelectedIndex(index);
         break;
       }

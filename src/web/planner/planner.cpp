@@ -168,7 +168,12 @@ util::DateTime Planner::cellToDateTime(int column, int row) const {
 // ---- items ----------------------------------------------------------------------------------
 
 Planner& Planner::clearItems() {
-  items_.clear();
+  // The storage goes too: a grid that held a month of every resource does not keep its size
+  // for the day shown next.
+  items_ = {};
+  texts_ = {};
+  textSlots_ = {};
+  textSlotsUsed_ = 0;
   openedCrowds_.clear();
   crowdsToSend_.clear();
   selected_ = -1;
@@ -176,26 +181,115 @@ Planner& Planner::clearItems() {
   return *this;
 }
 
-int Planner::addItem(PlannerItem item) {
-  items_.push_back(Entry{std::move(item), {}, {}, {}, true, false});
+int Planner::addItem(const PlannerItem& item) {
+  Entry entry;
+  entry.tag = item.tag;
+  entry.start = item.start;
+  entry.end = item.end;
+  entry.color = item.color;
+  entry.fontColor = item.fontColor;
+  entry.cells.column = item.column;
+  entry.deletable = item.deletable;
+  entry.movable = item.movable;
+  entry.sizable = item.sizable;
+  std::string body;
+  for (std::size_t line = 0; line < item.text.size(); ++line) {
+    if (line > 0) body += '\n';
+    body += item.text[line];
+  }
+  keepTexts(entry, item.caption, body);
+  items_.push_back(entry);
   placed_ = false;
   changed();
   return static_cast<int>(items_.size()) - 1;
 }
 
-const PlannerItem& Planner::item(int index) const {
-  if (index < 0 || index >= itemCount()) throw std::out_of_range("no planner item " + std::to_string(index));
-  return items_[static_cast<std::size_t>(index)].item;
+Planner& Planner::reserveItems(int count) {
+  items_.reserve(static_cast<std::size_t>(std::max(0, count)));
+  return *this;
 }
 
+void Planner::keepTexts(Entry& entry, std::string_view caption, std::string_view body) {
+  if ((textSlotsUsed_ + 1) * 2 > textSlots_.size()) {
+    std::vector<TextSlot> grown(std::max<std::size_t>(1024, textSlots_.size() * 2));
+    for (const TextSlot& slot : textSlots_) {
+      if (slot.item == 0) continue;
+      std::size_t at = slot.hash & (grown.size() - 1);
+      while (grown[at].item != 0) at = (at + 1) & (grown.size() - 1);
+      grown[at] = slot;
+    }
+    textSlots_ = std::move(grown);
+  }
+  const std::hash<std::string_view> hashOf;
+  const auto hash = static_cast<std::uint32_t>(hashOf(caption) * 31 + hashOf(body));
+  const std::size_t mask = textSlots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; textSlots_[at].item != 0; at = (at + 1) & mask) {
+    if (textSlots_[at].hash != hash) continue;
+    const Entry& earlier = items_[textSlots_[at].item - 1];
+    if (captionOf(earlier) == caption && bodyOf(earlier) == body) {
+      entry.textAt = earlier.textAt;
+      entry.captionSize = earlier.captionSize;
+      entry.bodySize = earlier.bodySize;
+      return;
+    }
+  }
+  if (texts_.size() + caption.size() + body.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("the planner's item texts exceed 4 GB");
+  }
+  entry.textAt = static_cast<std::uint32_t>(texts_.size());
+  entry.captionSize = static_cast<std::uint32_t>(caption.size());
+  entry.bodySize = static_cast<std::uint32_t>(body.size());
+  texts_.append(caption).append(body);
+  textSlots_[at] = TextSlot{hash, static_cast<std::uint32_t>(items_.size()) + 1};
+  ++textSlotsUsed_;
+}
+
+std::string_view Planner::captionOf(const Entry& entry) const {
+  return std::string_view(texts_).substr(entry.textAt, entry.captionSize);
+}
+
+std::string_view Planner::bodyOf(const Entry& entry) const {
+  return std::string_view(texts_).substr(entry.textAt + entry.captionSize, entry.bodySize);
+}
+
+const Planner::Entry& Planner::entry(int index) const {
+  if (index < 0 || index >= itemCount()) throw std::out_of_range("no planner item " + std::to_string(index));
+  return items_[static_cast<std::size_t>(index)];
+}
+
+PlannerItem Planner::item(int index) const {
+  const Entry& kept = entry(index);
+  PlannerItem item;
+  item.tag = kept.tag;
+  item.column = kept.cells.column;
+  item.start = kept.start;
+  item.end = kept.end;
+  item.color = kept.color;
+  item.fontColor = kept.fontColor;
+  item.caption = std::string(captionOf(kept));
+  const std::string_view body = bodyOf(kept);
+  for (std::size_t from = 0; !body.empty() && from <= body.size();) {
+    const std::size_t end = std::min(body.find('\n', from), body.size());
+    item.text.emplace_back(body.substr(from, end - from));
+    from = end + 1;
+  }
+  item.deletable = kept.deletable;
+  item.movable = kept.movable;
+  item.sizable = kept.sizable;
+  return item;
+}
+
+std::int64_t Planner::itemTag(int index) const { return entry(index).tag; }
+
 PlannerCells Planner::cellsOfItem(int index) const {
-  item(index);
+  entry(index);
   placeAll();
   return items_[static_cast<std::size_t>(index)].cells;
 }
 
 PlannerSpan Planner::spanOfItem(int index) const {
-  item(index);
+  entry(index);
   placeAll();
   return items_[static_cast<std::size_t>(index)].span;
 }
@@ -206,10 +300,17 @@ bool Planner::itemShown(int index) const {
 
 void Planner::placeAll() const {
   if (placed_) return;
+  textSlots_ = {};
+  textSlotsUsed_ = 0;
+  // What grew by doubling while items were added is cut to what the grid holds.
+  const auto roomy = [](const auto& store) { return store.capacity() - store.size() > store.size() / 8; };
+  if (roomy(items_)) items_.shrink_to_fit();
+  if (roomy(texts_)) texts_.shrink_to_fit();
   for (Entry& entry : items_) {
-    entry.cells = rows_.cellsOf(entry.item.start, entry.item.end);
-    entry.cells.column = entry.item.column;
-    entry.span = rows_.spanOf(entry.item.start, entry.item.end);
+    const int column = entry.cells.column;
+    entry.cells = rows_.cellsOf(entry.start, entry.end);
+    entry.cells.column = column;
+    entry.span = rows_.spanOf(entry.start, entry.end);
   }
   crowds_.assign(static_cast<std::size_t>(positions_), {});
   // The items of every column in one pass: a week of a hundred resources has 700 columns.
@@ -272,25 +373,24 @@ bool Planner::layOutColumn(int column, const std::vector<std::size_t>& members) 
 }
 
 Planner& Planner::moveItem(int index, PlannerCells cells) {
-  item(index);
+  this->entry(index);
   placeAll();
   Entry& entry = items_[static_cast<std::size_t>(index)];
   const int oldColumn = entry.cells.column;
   // Times follow the cells; the day counts of the rows are added to the start's date, so an
   // item keeps its day and its length stays whole even across midnight.
-  const util::Date base = entry.item.start.date();
+  const util::Date base = entry.start.date();
   if (rows_.type == PlannerType::kMonth) {
-    entry.item.start = util::DateTime(rows_.cellToDateTime(cells.begin).date(), entry.item.start.time());
-    entry.item.end = util::DateTime(rows_.cellToDateTime(cells.end - 1).date(), entry.item.end.time());
+    entry.start = util::DateTime(rows_.cellToDateTime(cells.begin).date(), entry.start.time());
+    entry.end = util::DateTime(rows_.cellToDateTime(cells.end - 1).date(), entry.end.time());
   } else {
     const auto at = [&](int row) {
       const util::DateTime cell = rows_.cellToDateTime(row);
       return util::DateTime(base.addDays(cell.date().dayNumber()), cell.time());
     };
-    entry.item.start = at(cells.begin);
-    entry.item.end = at(cells.end);
+    entry.start = at(cells.begin);
+    entry.end = at(cells.end);
   }
-  entry.item.column = cells.column;
   entry.cells = cells;
   // Its times are now those of the cells' edges.
   entry.span = PlannerSpan{static_cast<double>(cells.begin), static_cast<double>(cells.end)};
@@ -389,7 +489,7 @@ void Planner::handleItemEvent(const std::string& event, const EventArgs& args) {
     setSelectedIndex(index);
     runItemEvent(event);
   } else if (event == "itemdelete") {
-    if (!entry.item.deletable || !handles(event)) return;
+    if (!entry.deletable || !handles(event)) return;
     runItemEvent(event);
     // The handler may have cleared or rebuilt the grid.
     if (!current_.allow || !itemShown(index)) return;
@@ -402,7 +502,7 @@ void Planner::handleItemEvent(const std::string& event, const EventArgs& args) {
     const bool move = event == "itemmove";
     PlannerCells target{move ? number("column") : entry.cells.column, number("begin"), number("end")};
     if (!move) target.begin = entry.cells.begin;
-    const bool permitted = move ? entry.item.movable : entry.item.sizable;
+    const bool permitted = move ? entry.movable : entry.sizable;
     if (target == entry.cells) return;
     if (!permitted || !validCells(target) || !handles(event)) {
       entry.changed = true;  // the browser moved it: send it back

@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct PlannerItem {
   std::int32_t color = 0xFFFFFF; // colours are 0x00BBGGRR
   std::int32_t fontColor = 0;
   std::string caption;           // the bold caption bar; also the hint
-  std::vector<std::string> text; // the body's lines
+  std::vector<std::string> text; // the body's lines (a line feed inside one starts another)
   bool deletable = true;         // shows the delete control
   bool movable = true;           // may be dragged to other cells
   bool sizable = true;           // its lower edge may be dragged
@@ -120,9 +121,16 @@ class Planner final : public BasicControl<Planner> {
   // Removes every item (the whole grid is sent again).
   Planner& clearItems();
   // Adds an item at the end; returns its index, which stays its index until clearItems.
-  int addItem(PlannerItem item);
+  // Items with the same caption and body lines share one copy of their texts.
+  int addItem(const PlannerItem& item);
+  // Room for `count` items in all, so that adding them does not copy the ones added before.
+  Planner& reserveItems(int count);
   int itemCount() const { return static_cast<int>(items_.size()); }
-  const PlannerItem& item(int index) const;
+  // The item as it stands now (a copy: its times and column follow moves). Throws
+  // std::out_of_range for an index that is not an item's.
+  PlannerItem item(int index) const;
+  // Its tag alone, without copying its texts; throws as item() does.
+  std::int64_t itemTag(int index) const;
   // The cells the item covers now.
   PlannerCells cellsOfItem(int index) const;
   // Where within those cells it is drawn: its top and bottom at its own times.
@@ -150,14 +158,24 @@ class Planner final : public BasicControl<Planner> {
   void takePartUpdates(std::vector<std::pair<std::string, std::string>>& updates) override;
 
  private:
+  // An item as kept. A month of all resources holds thousands per session, so its texts
+  // live in texts_ (shared between items that show the same) and its flags are bits.
   struct Entry {
-    PlannerItem item;
-    PlannerCells cells;
+    std::int64_t tag = 0;
+    util::DateTime start, end;
     PlannerSpan span;  // where its own times lie within `cells`
+    std::int32_t color = 0, fontColor = 0;
+    std::uint32_t textAt = 0;       // the caption's first byte in texts_; the body follows it
+    std::uint32_t captionSize = 0;  // bytes
+    std::uint32_t bodySize = 0;     // bytes: the body's lines joined by line feeds
+    PlannerCells cells;             // cells.column is the item's column, also before placing
     PlannerLane lane;
-    bool shown = true;
-    bool changed = false;
-    bool over = false;  // in a crowded cluster beyond the lanes shown: listed by its "+N" control
+    bool deletable : 1 = true;
+    bool movable : 1 = true;
+    bool sizable : 1 = true;
+    bool shown : 1 = true;
+    bool changed : 1 = false;
+    bool over : 1 = false;  // in a crowded cluster beyond the lanes shown: listed by its "+N" control
   };
   // The "+N" control of a crowded cluster.
   struct Crowd {
@@ -181,6 +199,12 @@ class Planner final : public BasicControl<Planner> {
   // The inert list of a crowd's items without a lane; empty until the browser asks for it.
   void renderCrowdList(Html& html, int column, const Crowd& crowd) const;
   const Crowd* findCrowd(const std::string& key, int& column) const;
+  const Entry& entry(int index) const;  // throws as item() does
+  std::string_view captionOf(const Entry& entry) const;
+  std::string_view bodyOf(const Entry& entry) const;
+  // Keeps `caption` followed by `body` in texts_ for `entry` (the copy an earlier item made,
+  // or a new one at the end) and sets its textAt and sizes. `entry` is not in items_ yet.
+  void keepTexts(Entry& entry, std::string_view caption, std::string_view body);
   bool validCells(const PlannerCells& cells) const;
   void handleItemEvent(const std::string& event, const EventArgs& args);
   void runItemEvent(const std::string& event);
@@ -213,6 +237,16 @@ class Planner final : public BasicControl<Planner> {
   std::string addQuestion_, dropOutside_, deleteHint_, deleteQuestion_;
 
   mutable std::vector<Entry> items_;
+  mutable std::string texts_;  // the items' captions and bodies, end to end
+  // While items are being added: an open-addressing table of the items whose texts were
+  // kept first, by a hash of their caption and body (keepTexts compares the texts
+  // themselves). Dropped once the items are placed, so a grid on show does not keep it.
+  struct TextSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t item = 0;  // index + 1; 0 for a free slot
+  };
+  mutable std::vector<TextSlot> textSlots_;  // a power of two long, at most half used
+  mutable std::size_t textSlotsUsed_ = 0;
   mutable std::vector<std::vector<Crowd>> crowds_;  // per column
   std::set<std::string> openedCrowds_;               // crowds whose items the browser holds
   std::vector<std::string> crowdsToSend_;

@@ -171,13 +171,12 @@ void Planner::renderBody(Html& html) const {
 
 void Planner::renderItem(Html& html, int index) const {
   const Entry& entry = items_[static_cast<std::size_t>(index)];
-  const PlannerItem& item = entry.item;
   const bool crowded = entry.lane.lanes > maxLanes_;
   std::string css = "q-pi";
   if (index == selected_) css += " q-sel";
-  if (!item.movable) css += " q-fixed";
-  if (!item.sizable) css += " q-nosize";
-  if (!item.deletable) css += " q-nodel";
+  if (!entry.movable) css += " q-fixed";
+  if (!entry.sizable) css += " q-nosize";
+  if (!entry.deletable) css += " q-nodel";
   if (entry.over) css += " q-over";
   std::string style;
   style.reserve(112);
@@ -194,13 +193,8 @@ void Planner::renderItem(Html& html, int index) const {
     style += ";--l:" + std::to_string(entry.lane.lane);
     style += ";--n:" + std::to_string(crowded ? maxLanes_ : entry.lane.lanes);
   }
-  style += ";background-color:" + cssColor(item.color);
-  style += ";color:" + cssColor(item.fontColor);
-  std::string body;
-  for (std::size_t line = 0; line < item.text.size(); ++line) {
-    if (line > 0) body += '\n';
-    body += item.text[line];
-  }
+  style += ";background-color:" + cssColor(entry.color);
+  style += ";color:" + cssColor(entry.fontColor);
   // One element per item: the caption bar is drawn from data-cap, the body keeps its line
   // breaks through white-space, so a month of thousands of items stays light to lay out.
   html.open("div")
@@ -208,8 +202,8 @@ void Planner::renderItem(Html& html, int index) const {
       .attr("class", css)
       .attr("data-i", index)
       .attr("style", style)
-      .attr("data-cap", item.caption);  // also the hint, set by the browser when pointed at
-  html.text(body).close();
+      .attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
+  html.text(bodyOf(entry)).close();
 }
 
 void Planner::renderCrowds(Html& html) const {
