@@ -59,6 +59,11 @@ class Connection {
   // owner of the data once it has recognised the database as its own; outside a transaction.
   virtual void useWriteAheadLog() {}
 
+  // Gives back what the connection holds only while it serves a request (SQLite: the
+  // pages it cached, which the next request reads again). Does nothing inside a
+  // transaction; never throws.
+  virtual void releaseMemory() {}
+
   // Transactions; use db::Transaction rather than these. Nested calls become savepoints.
   // A write transaction holds the database-wide write lock from its start
   // (BEGIN IMMEDIATE, or an advisory lock), so conflicting writes never interleave.

@@ -33,6 +33,9 @@ class LazyConnection final : public Connection {
   // Kept until the connection is made when it is not made yet.
   void setReconnectHandler(std::function<void()> handler) override;
   void useWriteAheadLog() override { connection().useWriteAheadLog(); }
+  void releaseMemory() override {
+    if (inner_ != nullptr) inner_->releaseMemory();
+  }
 
   void begin(bool write) override { connection().begin(write); }
   void commit() override { connection().commit(); }

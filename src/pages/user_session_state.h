@@ -19,6 +19,8 @@ class UserSessionState final : public web::SessionState {
   // Database failures are shown in the database's own words, without the statement or the
   // database's location; a file failure without the file's path.
   std::string failureText(const std::exception& failure) override;
+  // The connection gives back its cached pages between requests (db::Connection::releaseMemory).
+  void requestDone() override;
 
  private:
   session::TIWUserSession user_;

@@ -28,6 +28,7 @@ class RepairingConnection final : public db::Connection {
   std::optional<std::int64_t> lastInsertRowId() const override { return inner_->lastInsertRowId(); }
   void setReconnectHandler(std::function<void()> handler) override { inner_->setReconnectHandler(std::move(handler)); }
   void useWriteAheadLog() override;
+  void releaseMemory() override { inner_->releaseMemory(); }
 
   void begin(bool write) override;
   void commit() override;

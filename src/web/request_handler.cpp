@@ -129,6 +129,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       {
         WorkSlot slot(*context_.work);
         document = session->renderDocument();
+        session->requestDone();
       }
       session->touch(context_.registry->now());
       ended = session->ended();
@@ -181,6 +182,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       {
         WorkSlot slot(*context_.work);
         answer = session->handleEvent(std::move(*event));
+        session->requestDone();
       }
       session->touch(context_.registry->now());
       ended = session->ended();

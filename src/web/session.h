@@ -42,6 +42,10 @@ class SessionState {
   // its details (statements, file paths) out of the browser and put them in its log instead.
   virtual std::string failureText(const std::exception& failure) { return failure.what(); }
 
+  // After each request of the session, before the next: the application may give back
+  // what it holds only while it serves one. Must not throw.
+  virtual void requestDone() {}
+
  private:
   Session& session_;
 };
@@ -172,6 +176,10 @@ class Session {
   // {alerts, page, title, serial, updates, open, focus, confirm, redirect, close, reload, ignored}
   // with only the members that apply.
   nlohmann::json handleEvent(nlohmann::json event);
+  // The request that rendered or handled is answered: tells the state (SessionState::requestDone).
+  void requestDone() {
+    if (state_) state_->requestDone();
+  }
 
   // Framework use by Page: the answers collected for the current response.
   struct WindowToOpen {

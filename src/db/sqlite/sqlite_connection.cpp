@@ -14,9 +14,10 @@
 namespace db {
 namespace {
 
-// The most of a database file mapped into memory: address space, not memory; the kernel
-// holds the pages once for every connection. Larger files are read as usual past it.
-constexpr std::int64_t kMemoryMapBytes = std::int64_t{1} << 30;
+// Pages a connection may cache while it serves a request (SQLite's default is 2 MiB, less
+// than the part of a six-month database a month of all resources reads, so those pages
+// would be read again and again). releaseMemory gives them back after the request.
+constexpr int kCacheKibibytes = 32 * 1024;
 
 // Compiled statements kept per connection: the queries of the busiest page and then some.
 constexpr std::size_t kCachedStatements = 64;
@@ -145,11 +146,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
   // in memory: they never need to outlive the connection, and a file for them costs a
   // write and a read of every page through the kernel.
   connection->exec("PRAGMA temp_store=MEMORY");
-  // Reads go through a shared memory map of the file: every connection of the process
-  // then reads the pages the kernel already caches, without a copy into a page cache of
-  // its own (2 MB each, too small for a schedule of a whole organisation and multiplied
-  // by the sessions). Writes still go through the page cache and the write-ahead log.
-  connection->exec("PRAGMA mmap_size=" + std::to_string(kMemoryMapBytes));
+  connection->runControl("PRAGMA cache_size=-" + std::to_string(kCacheKibibytes));
   // WAL (readers never wait for the writer) is set on a new, empty database here; a
   // database that already holds tables is switched only by useWriteAheadLog(), once its
   // owner has recognised it, so a file that is not ours is not changed at all.
@@ -221,6 +218,12 @@ void SqliteConnection::exec(std::string_view sql) {
   // kept statement reads.
   statements_->clear();
   runControl(sql);
+}
+
+void SqliteConnection::releaseMemory() {
+  // A session between requests keeps no cached pages: fifty sessions that each read a
+  // month of the whole organisation would otherwise hold the file fifty times over.
+  if (depth_ == 0) sqlite3_db_release_memory(db_);
 }
 
 void SqliteConnection::runControl(std::string_view sql) {

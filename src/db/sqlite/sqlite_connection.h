@@ -51,6 +51,7 @@ class SqliteConnection final : public Connection {
   // The compiled statements kept for reuse; a statement outliving the connection finds
   // it gone and finalizes its own.
   const std::shared_ptr<SqliteStatementCache>& statementCache() const { return statements_; }
+  void releaseMemory() override;
   // A db::Error for a failed SQLite call: `doing` says what failed ("run", "prepare"),
   // the message names the file and the statement.
   Error error(int code, std::string_view doing, std::string_view sql = {}) const;
