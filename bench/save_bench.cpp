@@ -255,12 +255,21 @@ std::string nameList(std::int64_t count) {
   return list;
 }
 
+// The busy room on SQLite with ann's engine, for the attendee benchmarks.
+struct BusyRoomEngine {
+  explicit BusyRoomEngine(const std::string& name)
+      : database(Backend::kSqlite, name), db(db::open(database.location)), config(database.configuration("ann")) {
+    fillBusyRoom(*db);
+  }
+  BenchDatabase database;
+  std::unique_ptr<db::Connection> db;
+  std::unique_ptr<config::TConfig> config;
+  engine::TSchedule engine{*db, *config};
+};
+
 void AttendeeTest(benchmark::State& state, bool onePass) {
-  BenchDatabase database(Backend::kSqlite, "attendeebench");
-  auto db = db::open(database.location);
-  fillBusyRoom(*db);
-  auto config = database.configuration("ann");
-  engine::TSchedule engine(*db, *config);
+  BusyRoomEngine room("attendeebench");
+  engine::TSchedule& engine = room.engine;
   const Date tuesday = kFirstDay.addDays(8);
   prepare(engine, "Room 1", tuesday, Time::fromHms(12, 0), Time::fromHms(13, 0), "s", tuesday);
   const std::string list = nameList(state.range(0));
@@ -277,11 +286,8 @@ void AttendeeTest(benchmark::State& state, bool onePass) {
 }
 
 void SaveWithTooManyAttendees(benchmark::State& state) {
-  BenchDatabase database(Backend::kSqlite, "capbench");
-  auto db = db::open(database.location);
-  fillBusyRoom(*db);
-  auto config = database.configuration("ann");
-  engine::TSchedule engine(*db, *config);
+  BusyRoomEngine room("capbench");
+  engine::TSchedule& engine = room.engine;
   const Date tuesday = kFirstDay.addDays(8);
   const std::string list = nameList(120'000);
   for (auto _ : state) {

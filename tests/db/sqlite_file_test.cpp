@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "db/error.h"
 #include "db/open.h"
 #include "db/table.h"
@@ -111,6 +113,26 @@ TEST(SqliteFile, ConnectionsRunWithWalFullSyncCaseSensitiveLikeAndNoForeignKeys)
   EXPECT_EQ(connection->queryValue("PRAGMA foreign_keys").asInteger(), 0);
   EXPECT_EQ(connection->queryValue("SELECT 'a' LIKE 'A'").asInteger(), 0);
   EXPECT_EQ(connection->dialect().name(), "SQLite");
+}
+
+// A connection may cache a whole month's pages while it serves a request (more than
+// SQLite's default 2 MiB) and gives them back between requests.
+TEST(SqliteFile, PagesCachedForARequestAreGivenBackAfterIt) {
+  TempDir home;
+  const std::string file = (home / "PL.sqlite").string();
+  {
+    auto writer = db::open(file);
+    writer->exec("CREATE TABLE T (N INTEGER, Pad TEXT)");
+    writer->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                 "INSERT INTO T SELECT i, printf('%.1000c', 'x') FROM n");
+  }
+  auto connection = db::open(file);
+  const sqlite3_int64 before = sqlite3_memory_used();
+  EXPECT_EQ(connection->queryValue("SELECT SUM(LENGTH(Pad)) FROM T").asInteger(), 6'000'000);
+  const sqlite3_int64 reading = sqlite3_memory_used() - before;
+  EXPECT_GT(reading, 4 << 20) << "the pages read stay cached while the request runs";
+  connection->releaseMemory();
+  EXPECT_LT(sqlite3_memory_used() - before, reading / 4) << "and are given back after it";
 }
 
 // The database holds password hashes: a new file and its journal are the owner's alone,
