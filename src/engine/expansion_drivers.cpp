@@ -16,13 +16,6 @@ std::string loginOf(TSchedule& engine) {
   return util::cutToCodePoints(engine.configuration().LoginID, 30);
 }
 
-// The column upper-cased the way both databases agree on: ASCII letters only (SQLite's
-// UPPER folds nothing else, and PostgreSQL's would fold more).
-std::string upperAscii(const db::Dialect& dialect, std::string_view column) {
-  if (dialect.name() == "SQLite") return "UPPER(" + std::string(column) + ")";
-  return "TRANSLATE(" + std::string(column) + ",'abcdefghijklmnopqrstuvwxyz','ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
-}
-
 std::string upperText(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = util::toUpperAscii(c);
@@ -70,7 +63,7 @@ std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& r
   for (const auto& [column, text] : searched) {
     if (text.empty()) continue;
     const std::string condition =
-        upperAscii(dialect, column) + " LIKE " + dialect.text(containsPattern(text)) + " ESCAPE '!'";
+        dialect.upperAscii(column) + " LIKE " + dialect.text(containsPattern(text)) + " ESCAPE '!'";
     criteria = criteria.empty() ? condition : criteria + " AND " + condition;
   }
   return criteria;

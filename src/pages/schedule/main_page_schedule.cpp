@@ -26,26 +26,27 @@ using util::TranslateText;
 
 namespace {
 
+struct ItemText {
+  std::string caption;
+  std::string body;
+};
+
 // Caption before the first line break, body after it (every break a blank when the item
 // fills one row).
-void splitItemText(const std::string& text, bool oneRow, std::string& caption, std::string& body) {
+ItemText splitItemText(const std::string& text, bool oneRow) {
   const std::size_t breakAt = text.find_first_of("\r\n");
-  if (breakAt == std::string::npos || breakAt == 0) {
-    caption = text;
-    body.clear();
-    return;
+  if (breakAt == std::string::npos || breakAt == 0) return {text, {}};
+  ItemText parts{text.substr(0, breakAt), {}};
+  const std::size_t bodyStart = breakAt + (text.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1);
+  if (!oneRow) {
+    parts.body = text.substr(bodyStart);
+    return parts;
   }
-  caption = text.substr(0, breakAt);
-  std::size_t bodyStart = breakAt + (text.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1);
-  body = text.substr(bodyStart);
-  if (oneRow) {
-    std::string joined;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
-      joined += (body[i] == '\r' || body[i] == '\n') ? ' ' : body[i];
-    }
-    body = std::move(joined);
+  for (std::size_t i = bodyStart; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    parts.body += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
   }
+  return parts;
 }
 
 std::vector<std::string> bodyLines(const std::string& body) {
@@ -294,9 +295,9 @@ void TfrmMain::fillPlanner() {
     item.movable = item.sizable = !monthly && row.ID != -1;
     const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));
     const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
-    std::string body;
-    splitItemText(text, slots.start == slots.end, item.caption, body);
-    item.text = bodyLines(body);
+    ItemText parts = splitItemText(text, slots.start == slots.end);
+    item.caption = std::move(parts.caption);
+    item.text = bodyLines(parts.body);
     Planner1_.addItem(item);
     itemOrigins_.push_back({resourceIndex(row.Resource), row.MeetingDate});
   }
