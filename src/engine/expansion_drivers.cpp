@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "db/connection.h"
 #include "engine/expansion_rows.h"
+#include "engine/view_kind.h"
 #include "util/ascii.h"
 #include "util/encoding.h"
 #include "util/sql_clause.h"
@@ -83,11 +84,11 @@ ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request
       engine.Criteria = SearchCriteria(db.dialect(), request);
       const bool all = request.resource == util::TranslateText("Any Resource") ||
                        request.resource == util::TranslateText("Find available");
-      config.GridState = all ? "A" : "S";
+      config.GridState = all ? kAllResourcesCode : kOneResourceCode;
       outcome.cut = engine.Expand(purpose, false, request.rowLimit);
     } else {
       const bool all = request.resource.empty() || request.resource == util::TranslateText("All Resources");
-      config.GridState = all ? "A" : "S";
+      config.GridState = all ? kAllResourcesCode : kOneResourceCode;
       engine.DayStart = config.StartTime;
       engine.DayEnd = config.EndTime;
       engine.Category = request.category;

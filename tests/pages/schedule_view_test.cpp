@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "engine/view_kind.h"
 #include "pages/schedule/schedule_view.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"
@@ -100,8 +101,8 @@ TEST_F(ScheduleView, DateStepsFollowTheView) {
   EXPECT_EQ(StepDate("E", ymd(2026, 1, 31), false), ymd(2026, 1, 24));
   EXPECT_EQ(StepDate("R", ymd(2026, 1, 31), true), ymd(2026, 2, 1));
   EXPECT_EQ(StepDate("N", ymd(2026, 1, 1), false), ymd(2025, 12, 31));
-  EXPECT_EQ(ViewRange("K", ymd(2026, 12, 16)).first, ymd(2026, 12, 14));
-  EXPECT_EQ(ViewRange("W", ymd(2026, 12, 16)).last, ymd(2026, 12, 19));
+  EXPECT_EQ(engine::ViewKindOf("K").firstDate(ymd(2026, 12, 16)), ymd(2026, 12, 14));
+  EXPECT_EQ(engine::ViewKindOf("W").lastDate(ymd(2026, 12, 16)), ymd(2026, 12, 19));
 }
 
 TEST_F(ScheduleView, WeekColumnDatesCrossMonthEnds) {

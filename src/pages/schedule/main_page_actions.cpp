@@ -5,6 +5,7 @@
 
 #include "engine/booking_loader.h"
 #include "engine/schedule.h"
+#include "engine/view_kind.h"
 #include "pages/booking/add_booking_page.h"
 #include "pages/booking/recur_page.h"
 #include "pages/schedule/main_page.h"
@@ -185,16 +186,23 @@ PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool re
   move.newStart = CellToDateTime(event.column, event.begin);
   move.newEnd = CellToDateTime(event.column, event.end);
   if (resize) return move;
-  const std::string& view = session_.Config.GridState;
-  if (view == "W" || view == "K") {
-    move.dayShift = event.column - event.oldColumn;
-  } else if (view == "E") {
-    move.dayShift = event.column % 7 - event.oldColumn % 7;
-    const auto& groups = Planner1_.groupCaptions();
-    const int group = event.column / 7;
-    if (group >= 0 && group < static_cast<int>(groups.size())) move.newResource = groups[group];
-  } else if (view == "R") {
-    move.newResource = Planner1_.columnCaption(event.column);
+  switch (engine::ViewKindOf(session_.Config.GridState).columns) {
+    case engine::ViewColumns::kDays:
+      move.dayShift = event.column - event.oldColumn;
+      break;
+    case engine::ViewColumns::kResourceDays: {
+      move.dayShift = event.column % 7 - event.oldColumn % 7;
+      const auto& groups = Planner1_.groupCaptions();
+      const int group = event.column / 7;
+      if (group >= 0 && group < static_cast<int>(groups.size())) move.newResource = groups[group];
+      break;
+    }
+    case engine::ViewColumns::kResources:
+      move.newResource = Planner1_.columnCaption(event.column);
+      break;
+    case engine::ViewColumns::kDay:
+    case engine::ViewColumns::kMonth:
+      break;
   }
   return move;
 }

@@ -10,6 +10,7 @@
 #include "data/resource_list.h"
 #include "engine/schedule.h"
 #include "engine/schedule_rows.h"
+#include "engine/view_kind.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "pages/schedule/schedule_view.h"
@@ -120,10 +121,10 @@ void TfrmMain::fillPullDowns() {
 }
 
 void TfrmMain::setViewChecks() {
-  const std::string& view = session_.Config.GridState;
-  const std::pair<const char*, const char*> entries[] = {{"mnuRAAG", "R"}, {"mnuEAAG", "E"}, {"mnuMAAG", "M"},
-                                                         {"mnuOAAG", "O"}, {"mnuWAAG", "W"}, {"mnuKAAG", "K"}};
-  for (const auto& [item, code] : entries) MainMenu1_.findItem(item)->setChecked(view == code);
+  const std::string& current = session_.Config.GridState;
+  for (const engine::ViewKind& view : engine::ViewKinds()) {
+    if (!view.menuItem.empty()) MainMenu1_.findItem(std::string(view.menuItem))->setChecked(view.code == current);
+  }
 }
 
 void TfrmMain::setDateHint() {
@@ -140,10 +141,11 @@ void TfrmMain::BuildSchedule() {
   if (cboResource_.items().empty()) return;
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const std::string view = config.GridState;
+  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
   const util::Date date = session_.SessionDate;
 
-  engine.RangeStart = engine.RangeEnd = date;
+  engine.RangeStart = view.firstDate(date);
+  engine.RangeEnd = view.lastDate(date);
   engine.DayStart = config.StartTime;
   engine.DayEnd = config.EndTime;
   engine.Resource = cboResource_.text();
@@ -158,45 +160,46 @@ void TfrmMain::BuildSchedule() {
   int groupSize = 0;
   std::vector<std::string> groupCaptions;
   std::vector<util::Date> columnDates;
-  const DateRange range = ViewRange(view, date);
-  if (view == "W" || view == "K") {
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
-      captions.push_back({DayCaption(day)});
-      columnDates.push_back(day);
-    }
-    positions = static_cast<int>(columnDates.size());
-  } else if (view == "R") {
-    const std::vector<std::string> resources = engine.ViewResources();
-    for (const std::string& resource : resources) {
-      captions.push_back({resource});
-      columnDates.push_back(date);
-    }
-    positions = std::max<int>(1, static_cast<int>(resources.size()));
-  } else if (view == "E") {
-    groupCaptions = engine.ViewResources();
-    groupSize = 7;
-    positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    const util::Date today = session_.clock().today();
-    for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
-      for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
-        captions.push_back({DayCaption(day), day == today});
+  switch (view.columns) {
+    case engine::ViewColumns::kDays:
+      for (util::Date day = engine.RangeStart; day <= engine.RangeEnd; day = day.addDays(1)) {
+        captions.push_back({DayCaption(day)});
         columnDates.push_back(day);
       }
+      positions = static_cast<int>(columnDates.size());
+      break;
+    case engine::ViewColumns::kResources: {
+      const std::vector<std::string> resources = engine.ViewResources();
+      for (const std::string& resource : resources) {
+        captions.push_back({resource});
+        columnDates.push_back(date);
+      }
+      positions = std::max<int>(1, static_cast<int>(resources.size()));
+      break;
     }
-  } else if (IsMonthView(view)) {
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    captions.push_back({MonthCaption(date)});
-  } else {
-    captions.push_back({DayCaption(date)});
-    columnDates.push_back(date);
+    case engine::ViewColumns::kResourceDays: {
+      groupCaptions = engine.ViewResources();
+      groupSize = 7;
+      positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
+      const util::Date today = session_.clock().today();
+      for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
+        for (util::Date day = engine.RangeStart; day <= engine.RangeEnd; day = day.addDays(1)) {
+          captions.push_back({DayCaption(day), day == today});
+          columnDates.push_back(day);
+        }
+      }
+      break;
+    }
+    case engine::ViewColumns::kMonth:
+      captions.push_back({MonthCaption(date)});
+      break;
+    case engine::ViewColumns::kDay:
+      captions.push_back({DayCaption(date)});
+      columnDates.push_back(date);
+      break;
   }
 
-  const PlannerLayout layout = PlannerLayoutFor(config, view);
+  const PlannerLayout layout = PlannerLayoutFor(config, config.GridState);
   Planner1_.setType(layout.rows.type);
   if (layout.rows.type == web::PlannerType::kDay) {
     Planner1_.setDisplay(layout.rows.unit, layout.rows.displayStart, layout.rows.displayEnd);
@@ -218,8 +221,8 @@ void TfrmMain::BuildSchedule() {
 void TfrmMain::fillPlanner() {
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const std::string view = config.GridState;
-  const bool monthly = IsMonthView(view);
+  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
+  const bool monthly = view.isMonthView();
   Planner1_.clearItems();
   itemOrigins_ = {};
   originResources_.clear();
@@ -235,8 +238,9 @@ void TfrmMain::fillPlanner() {
   };
 
   // Columns by caption, each looked up once per build: the last column with the resource's
-  // caption (view "R") or the last group of it (view "E"), and within a week or a group the
-  // first (week views: the last) column whose caption holds the day's name.
+  // caption (a column per resource) or the last group of it (a group per resource), and
+  // within a week or a group the first (week views: the last) column whose caption holds
+  // the day's name.
   const int positions = Planner1_.positions();
   auto dayIn = [&](util::Date date, int first, int count, bool last) {
     const std::string day = util::DayName(date.weekday()).substr(0, 3);
@@ -247,9 +251,9 @@ void TfrmMain::fillPlanner() {
     return -1;
   };
   std::map<std::string, int, std::less<>> lastWithCaption;
-  if (view == "R") {
+  if (view.columns == engine::ViewColumns::kResources) {
     for (int column = 0; column < positions; ++column) lastWithCaption[Planner1_.columnCaption(column)] = column;
-  } else if (view == "E") {
+  } else if (view.columns == engine::ViewColumns::kResourceDays) {
     const auto& groups = Planner1_.groupCaptions();
     for (int group = 0; group < static_cast<int>(groups.size()); ++group) lastWithCaption[groups[group]] = group;
   }
@@ -260,11 +264,20 @@ void TfrmMain::fillPlanner() {
     return at->second;
   };
   auto columnOf = [&](const engine::ScheduleRow& row) -> int {
-    if (view == "W" || view == "K") return dayColumn(row.MeetingDate, 0, positions, true);
-    if (view == "R" || view == "E") {
-      const auto found = lastWithCaption.find(row.Resource);
-      if (found == lastWithCaption.end()) return -1;
-      return view == "R" ? found->second : dayColumn(row.MeetingDate, found->second * 7, 7, false);
+    switch (view.columns) {
+      case engine::ViewColumns::kDays:
+        return dayColumn(row.MeetingDate, 0, positions, true);
+      case engine::ViewColumns::kResources:
+      case engine::ViewColumns::kResourceDays: {
+        const auto found = lastWithCaption.find(row.Resource);
+        if (found == lastWithCaption.end()) return -1;
+        return view.columns == engine::ViewColumns::kResources
+                   ? found->second
+                   : dayColumn(row.MeetingDate, found->second * 7, 7, false);
+      }
+      case engine::ViewColumns::kDay:
+      case engine::ViewColumns::kMonth:
+        break;
     }
     return 0;
   };
@@ -343,11 +356,11 @@ void TfrmMain::PreviousDate() {
 
 void TfrmMain::ToggleView(const std::string& view) {
   config::TConfig& config = session_.Config;
-  if (view == "E" && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
+  if (engine::ViewKindOf(view).needsGlanceTable && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
     alert(TranslateText("Resources at a glance table not populated."));
     return;
   }
-  config.GridState = config.GridState == view ? "N" : view;
+  config.GridState = config.GridState == view ? engine::kDayViewCode : view;
   setViewChecks();
   BuildSchedule();
 }
