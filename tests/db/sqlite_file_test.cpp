@@ -116,7 +116,7 @@ TEST(SqliteFile, ConnectionsRunWithWalFullSyncCaseSensitiveLikeAndNoForeignKeys)
 }
 
 // A connection may cache a whole month's pages while it serves a request (more than
-// SQLite's default 2 MiB) and gives them back between requests.
+// SQLite's default 2 MiB) and gives back all but about 1 MiB between requests.
 TEST(SqliteFile, PagesCachedForARequestAreGivenBackAfterIt) {
   TempDir home;
   const std::string file = (home / "PL.sqlite").string();
@@ -132,7 +132,7 @@ TEST(SqliteFile, PagesCachedForARequestAreGivenBackAfterIt) {
   const sqlite3_int64 reading = sqlite3_memory_used() - before;
   EXPECT_GT(reading, 4 << 20) << "the pages read stay cached while the request runs";
   connection->releaseMemory();
-  EXPECT_LT(sqlite3_memory_used() - before, reading / 4) << "and are given back after it";
+  EXPECT_LT(sqlite3_memory_used() - before, 3 << 19) << "and are given back after it, but for the last used";
 }
 
 // The database holds password hashes: a new file and its journal are the owner's alone,

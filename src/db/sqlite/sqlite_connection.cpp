@@ -18,6 +18,9 @@ namespace {
 // than the part of a six-month database a month of all resources reads, so those pages
 // would be read again and again). releaseMemory gives them back after the request.
 constexpr int kCacheKibibytes = 32 * 1024;
+// What releaseMemory keeps: the pages used last, enough for one resource's week or month
+// to be shown again without reading the file.
+constexpr int kKeptCacheKibibytes = 1024;
 
 // Compiled statements kept per connection: the queries of the busiest page and then some.
 constexpr std::size_t kCachedStatements = 64;
@@ -221,9 +224,17 @@ void SqliteConnection::exec(std::string_view sql) {
 }
 
 void SqliteConnection::releaseMemory() {
-  // A session between requests keeps no cached pages: fifty sessions that each read a
+  // A session between requests keeps few cached pages: fifty sessions that each read a
   // month of the whole organisation would otherwise hold the file fifty times over.
-  if (depth_ == 0) sqlite3_db_release_memory(db_);
+  if (depth_ != 0) return;
+  int used = 0;
+  int highest = 0;
+  if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return;
+  if (used <= kKeptCacheKibibytes * 1024) return;
+  // A smaller cache size drops the pages used longest ago at once; the full size then
+  // lets the next request's cache grow again.
+  runControl("PRAGMA cache_size=-" + std::to_string(kKeptCacheKibibytes));
+  runControl("PRAGMA cache_size=-" + std::to_string(kCacheKibibytes));
 }
 
 void SqliteConnection::runControl(std::string_view sql) {
