@@ -10,7 +10,7 @@ JOBS      ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test unit-tests bench bench-views load slow-clients clean
+.PHONY: all deps build run test unit-tests check-layers test-asan format-check tidy bench bench-views load slow-clients clean
 
 all: build
 
@@ -31,6 +31,25 @@ unit-tests: build
 	scripts/run-tests $(BUILD_DIR)
 
 test: deps unit-tests
+
+# Each layer of src/ uses only the layers below it (the arrows are listed in the script).
+check-layers:
+	scripts/check-layers
+
+# The unit and page tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_DIR ?= build-asan
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVAL_SANITIZE=ON -DQUORVAL_BUILD_BENCH=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# Style reports; they change no file. FILES="a.cpp b.h" narrows them (tidy takes .cpp files).
+format-check: deps
+	scripts/format-check $(FILES)
+
+tidy: deps build
+	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD_DIR) $(or $(filter %.cpp,$(FILES)),'$(CURDIR)/src/')
 
 bench: deps build
 	$(BUILD_DIR)/bench/quorval_bench

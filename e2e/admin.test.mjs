@@ -3,7 +3,7 @@
 // page, and what each change does to the schedule and to other users.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { expectAlert } from './support/dialogs.mjs';
 import { fromMenu, openPage } from './support/menus.mjs';

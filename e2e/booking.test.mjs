@@ -7,9 +7,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
-import { addDays, formatDate, iso, nthWeekday, pad } from './support/dates.mjs';
+import { addDays, formatDate, iso, nthWeekday, pad, todayUtc } from './support/dates.mjs';
 import { expectAlert } from './support/dialogs.mjs';
 import { logIn, logOut } from './support/session.mjs';
 import { setSettings } from './support/settings.mjs';
@@ -65,9 +65,7 @@ const text = (date) => formatDate(date, dateFormat);
 
 // Every booking is made a few weeks ahead, starting on a Monday.
 function baseMonday() {
-  const now = new Date();
-  let day = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()));
-  day = addDays(day, 21);
+  let day = addDays(todayUtc(), 21);
   while (day.getUTCDay() !== 1) day = addDays(day, 1);
   return day;
 }

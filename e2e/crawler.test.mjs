@@ -6,7 +6,7 @@
 // for where), and a phone-sized window shows the schedule and the editor too.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { addDays, formatDate, isoToday } from './support/dates.mjs';
 import { expectAlert } from './support/dialogs.mjs';

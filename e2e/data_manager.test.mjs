@@ -3,7 +3,7 @@
 // through its form, delete a record and cancel an edit, each after its confirmation.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { isoToday } from './support/dates.mjs';
 import { answerDialog } from './support/dialogs.mjs';

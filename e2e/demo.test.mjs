@@ -4,7 +4,8 @@ import { after, before, beforeEach, afterEach, describe, test } from 'node:test'
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { startDemoServer, launchBrowser } from './demo_server.mjs';
+import { startDemoServer } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { answerDialog } from './support/dialogs.mjs';
 
 let server;

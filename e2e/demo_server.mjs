@@ -1,9 +1,8 @@
-// Starts the demo server on a free port with a temporary home, and headless Chromium.
+// Starts the demo server on a free port with a temporary home.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 
 const buildDir = process.env.QUORVAL_BUILD_DIR ?? path.resolve(import.meta.dirname, '..', 'build');
 
@@ -32,12 +31,4 @@ export async function startDemoServer({ program: name = 'web_demo_server', args 
     rmSync(home, { recursive: true, force: true });
   };
   return { url: `http://127.0.0.1:${port}/`, home, stop, log: () => log };
-}
-
-export async function launchBrowser() {
-  return chromium.launch({
-    executablePath: process.env.QUORVAL_CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
 }

@@ -8,7 +8,7 @@ import { execFile, execFileSync, spawn, spawnSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { DAY, formatDate } from './support/dates.mjs';
+import { DAY, TODAY, formatDate, todayUtc } from './support/dates.mjs';
 import { HttpSession, attrOf } from './support/http_session.mjs';
 import { until } from './support/waiting.mjs';
 
@@ -36,7 +36,7 @@ function tempDir(prefix) {
 // last act is to exec the program, so the process id stays the program's). Resolves once it
 // listens: { url, pid, log(), exited, stop(), kill() }.
 async function startServer(home, { database, wrap = [] } = {}) {
-  const args = ['--home', home, '--port', '0', '--console', ...(database ? ['--database', database] : [])];
+  const args = ['--home', home, '--port', '0', '--console', '--today', TODAY, ...(database ? ['--database', database] : [])];
   const [command, ...rest] = [...wrap, program, ...args];
   const child = spawn(command, rest, { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
@@ -107,7 +107,7 @@ function pgRows(url, sql) {
 // ---- acting as a person over HTTP --------------------------------------------------------------
 
 // Bookings lie a few weeks ahead, so no rule about the past gets in the way.
-const firstDay = new Date(Date.UTC(new Date().getFullYear(), new Date().getMonth(), new Date().getDate()) + 21 * DAY);
+const firstDay = new Date(todayUtc().getTime() + 21 * DAY);
 
 // The value of the time list entry for h:00, in the 24-hour or the AM/PM form.
 function timeOption(session, id, hour) {

@@ -5,9 +5,9 @@
 // the page, the tables stay, and texts are stored exactly as typed or refused with a message.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
-import { DAY, formatDate, pad } from './support/dates.mjs';
+import { DAY, formatDate, pad, todayUtc } from './support/dates.mjs';
 import { entryName } from './support/menus.mjs';
 import { logIn } from './support/session.mjs';
 
@@ -110,8 +110,7 @@ function tablesStand() {
 // ---- dates ------------------------------------------------------------------------------------
 
 const text = (date) => formatDate(date, dateFormat);
-const now = new Date();
-const base = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()) + 14 * DAY);
+const base = new Date(todayUtc().getTime() + 14 * DAY);
 const dayOf = (n) => new Date(base.getTime() + n * DAY);
 
 // ---- acting as a person -----------------------------------------------------------------------

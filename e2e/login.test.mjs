@@ -2,7 +2,7 @@
 // Chromium, as a person would: by the controls' ids and visible texts.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { expectAlert } from './support/dialogs.mjs';
 import { fromMenu } from './support/menus.mjs';

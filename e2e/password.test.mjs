@@ -3,7 +3,7 @@
 // page, the users page and the login, and a longer one is refused with a message.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { expectAlert } from './support/dialogs.mjs';
 import { fromMenu, openPage } from './support/menus.mjs';

@@ -5,7 +5,8 @@
 // month of 15,000 items becomes usable, with its "+N" lists reached by keyboard.
 import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDemoServer, launchBrowser } from './demo_server.mjs';
+import { startDemoServer } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { answerDialog } from './support/dialogs.mjs';
 import { cellPoint, drag } from './support/planner_grid.mjs';
 

@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { TODAY } from './support/dates.mjs';
 import { setSettings } from './support/settings.mjs';
 
 const buildDir = process.env.QUORVAL_BUILD_DIR ?? path.resolve(import.meta.dirname, '..', 'build');
@@ -84,6 +85,7 @@ function databaseUrl(url, name) {
   return parsed.toString();
 }
 
+// The server's calendar starts on TODAY of support/dates.mjs.
 // Resolves to { url, home, backend, sql, stop, kill, exited, log } once the program logs the port it
 // listens on. `backend` is 'sqlite' or 'postgresql'; `sql(statement, params)` runs statements
 // (`?` markers take `params` in order) on the server's database in one transaction and returns
@@ -102,7 +104,7 @@ export async function startQuorval({ settings } = {}) {
     setSettings(home, settings);
   }
   const backend = clusterUrl ? 'postgresql' : 'sqlite';
-  const args = ['--home', home, '--port', '0', '--console'];
+  const args = ['--home', home, '--port', '0', '--console', '--today', TODAY];
   let database = '';
   let dbUrl = '';
   if (backend === 'postgresql') {

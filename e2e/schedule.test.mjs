@@ -4,7 +4,7 @@
 // date, a double click opening a booking, and rows that do not divide the hour.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { isoToday } from './support/dates.mjs';
 import { expectAlert } from './support/dialogs.mjs';

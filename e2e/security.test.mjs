@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import net from 'node:net';
 import path from 'node:path';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { logIn } from './support/session.mjs';
 

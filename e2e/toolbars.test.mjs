@@ -4,7 +4,7 @@
 // Pull-downs with nothing chosen say so.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { fromMenu } from './support/menus.mjs';
 import { loggedInPage } from './support/session.mjs';

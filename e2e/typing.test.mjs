@@ -3,9 +3,9 @@
 // field stay with the field, while keys no field uses still reach the page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser } from './demo_server.mjs';
+import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
-import { addDays, formatDate, iso } from './support/dates.mjs';
+import { addDays, formatDate, iso, todayUtc } from './support/dates.mjs';
 import { expectAlert } from './support/dialogs.mjs';
 import { loggedInPage } from './support/session.mjs';
 
@@ -13,8 +13,7 @@ let server;
 let browser;
 
 // A few weeks ahead, so the bookings are never in the past.
-const now = new Date();
-const base = addDays(new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate())), 30);
+const base = addDays(todayUtc(), 30);
 const topics = { [iso(base)]: 'On the typed day', [iso(addDays(base, 1))]: 'The day after',
   [iso(addDays(base, 11))]: 'Eleven days on' };
 
@@ -36,7 +35,7 @@ after(async () => {
 
 // The short date format of the server, learnt from the date field, which shows today.
 function dateFormatOf(todayText) {
-  const today = new Date(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()));
+  const today = todayUtc();
   const format = ['m/d/yyyy', 'd/m/yyyy', 'mm/dd/yyyy', 'dd/mm/yyyy', 'dd.mm.yyyy', 'd.m.yyyy', 'yyyy-mm-dd']
     .find((f) => formatDate(today, f) === todayText);
   assert.ok(format, `a known date format for ${todayText}`);

@@ -235,7 +235,7 @@ async function timeSave(s, o, server, resources, first) {
 
 // The month of all resources in Chromium: from the answer's arrival to the page usable.
 async function timeBrowser(server, month, rounds) {
-  const { launchBrowser } = await import('../../e2e/demo_server.mjs');
+  const { launchBrowser } = await import('../../e2e/support/browser.mjs');
   const { logIn } = await import('../../e2e/support/session.mjs');
   const { fromMenu } = await import('../../e2e/support/menus.mjs');
   const { timeUntilUsable } = await import('../../e2e/support/usable.mjs');

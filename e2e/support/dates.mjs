@@ -15,11 +15,12 @@ export function formatDate(date, format) {
 // yyyy-mm-dd of a UTC date, the form the database holds.
 export const iso = (date) => date.toISOString().slice(0, 10);
 
-// Today on this machine's calendar, as yyyy-mm-dd (the server's "today" too).
-export function isoToday() {
-  const now = new Date();
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
-}
+// The servers' "today" (their --today), as yyyy-mm-dd: pinned, so every run books on the
+// same weekdays and months. QUORVAL_E2E_TODAY picks another date.
+export const TODAY = process.env.QUORVAL_E2E_TODAY ?? '2025-05-14';
+export const isoToday = () => TODAY;
+// The servers' today as a UTC date.
+export const todayUtc = () => new Date(`${TODAY}T00:00:00Z`);
 
 // The n-th (1-based) weekday `weekday` (0 Sunday) of month `month` (0-based, may run past 11)
 // of `year`.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "app/https_setup.h"
 #include "app/mail_delivery.h"
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
   }
   try {
     raiseOpenFileLimit();
-    const util::Clock& clock = util::SystemClock::instance();
+    std::optional<util::ShiftedClock> pinnedClock;
+    if (options.today) pinnedClock.emplace(*options.today);
+    const util::Clock& clock = pinnedClock ? static_cast<const util::Clock&>(*pinnedClock) : util::SystemClock::instance();
     const std::filesystem::path home = std::filesystem::absolute(options.home);
     auto seeded = config::prepareHome(home, config::defaultsFolder());
     for (auto& file : config::prepareFiles(home, config::filesFolder())) seeded.push_back(std::move(file));

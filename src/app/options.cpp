@@ -17,6 +17,11 @@ int parsePort(std::string_view text) {
   return port;
 }
 
+util::Date parseToday(std::string_view text) {
+  if (const auto date = util::Date::parseIso(text); date) return *date;
+  throw OptionError("--today needs a date as YYYY-MM-DD, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 ProgramOptions parseOptions(int argc, const char* const* argv) {
@@ -58,6 +63,8 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
       options.port = parsePort(value());
     } else if (argument == "--database") {
       options.databaseUrl = value();
+    } else if (argument == "--today") {
+      options.today = parseToday(value());
     } else if (argument == "--window") {
       frontEnd(FrontEnd::kWindow);
     } else if (argument == "--console") {
@@ -70,13 +77,16 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "usage: quorval [--home DIR] [--port N] [--database URL] [--window | --console] [--version]\n"
+  return "usage: quorval [--home DIR] [--port N] [--database URL] [--window | --console] [--today DATE]\n"
+         "               [--version]\n"
          "  --home DIR        the program folder holding Data/ and Files/ (default: the current folder)\n"
          "  --port N          the HTTP port (default: port.ini in the program folder, else 8888)\n"
          "  --database URL    a postgresql:// database instead of the one in Data/ or in the settings\n"
          "                    (default: the environment variable QUORVAL_DATABASE, when set)\n"
          "  --window          show the server window\n"
          "  --console         run in the console (log to standard output)\n"
+         "  --today DATE      for tests only: run the calendar from DATE (YYYY-MM-DD) instead of the\n"
+         "                    system date; the time of day stays the system's\n"
          "  --version         show the program's version and build number\n"
          "  --help            show this list\n";
 }

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "util/date.h"
+
 namespace app {
 
 // How the server shows itself: a desktop window, a console, or whichever fits.
@@ -16,6 +18,7 @@ struct ProgramOptions {
   std::optional<int> port;           // unset: the configured or default port
   std::string databaseUrl;           // empty: as the settings file says
   FrontEnd frontEnd = FrontEnd::kAutomatic;
+  std::optional<util::Date> today;   // for tests only: the calendar starts on this date
   bool help = false;
   bool version = false;
 };
@@ -26,8 +29,9 @@ class OptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads `--home DIR`, `--port N` (0..65535), `--database URL`, `--window`, `--console`
-// `--help` and `--version`; each option with a value also as `--option=value`. Throws OptionError.
+// Reads `--home DIR`, `--port N` (0..65535), `--database URL`, `--window`, `--console`,
+// `--today YYYY-MM-DD`, `--help` and `--version`; each option with a value also as
+// `--option=value`. Throws OptionError.
 ProgramOptions parseOptions(int argc, const char* const* argv);
 
 // The option list shown by --help and after a bad command line.

@@ -18,6 +18,13 @@ DateTime SystemClock::now() const {
                   Time::fromHms(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(millis)));
 }
 
+ShiftedClock::ShiftedClock(Date today)
+    : offsetMillis_(static_cast<std::int64_t>(SystemClock::instance().today().daysUntil(today)) * kMillisPerDay) {}
+
+DateTime ShiftedClock::now() const {
+  return DateTime::fromTotalMillis(SystemClock::instance().now().totalMillis() + offsetMillis_);
+}
+
 const SystemClock& SystemClock::instance() {
   static const SystemClock clock;
   return clock;

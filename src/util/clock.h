@@ -24,6 +24,17 @@ class SystemClock final : public Clock {
   static const SystemClock& instance();
 };
 
+// The system clock moved by whole days so that it starts on `today`: the time of day and the
+// passing of time stay real, only the calendar is pinned. For tests of the whole program.
+class ShiftedClock final : public Clock {
+ public:
+  explicit ShiftedClock(Date today);
+  DateTime now() const override;
+
+ private:
+  std::int64_t offsetMillis_;
+};
+
 // A clock that stands still until told otherwise. Thread-safe.
 class FixedClock final : public Clock {
  public:

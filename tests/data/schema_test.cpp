@@ -7,6 +7,7 @@
 #include "data/migrations.h"
 #include "db/error.h"
 #include "db/table.h"
+#include "support/seed_data.h"
 #include "support/test_database.h"
 
 namespace {
@@ -173,10 +174,8 @@ TEST_P(SchemaTest, TextsLongerThanTheirColumnAreRefusedOnEveryPath) {
 
 TEST_P(SchemaTest, BookingTimesCompareWithDateAndTimeLiterals) {
   const Date day = Date::fromYmd(2008, 3, 7);
-  connection().execute("INSERT INTO bookings (StartDate, StartTime, EndTime, EndDate, Freq, Resource) "
-                       "VALUES (?, ?, ?, ?, 's', 'Room')",
-                       {Value(day), Value(DateTime(day, Time::fromHms(22, 0))),
-                        Value(DateTime(day.addDays(1), Time::fromHms(2, 0))), Value(day.addDays(1))});
+  testing_support::insertBooking(connection(), {.resource = "Room", .freq = "s", .start = "2008-03-07 22:00",
+                                                .end = "2008-03-08 02:00", .endDate = "2008-03-08"});
   const db::Dialect& d = connection().dialect();
   const std::string range = "(" + d.castToDate("StartTime") + "<= " + d.date(day) + " AND EndDate>=" + d.date(day) + ")";
   EXPECT_EQ(count("SELECT COUNT(*) FROM Bookings WHERE Resource='Room' AND " + range), 1);

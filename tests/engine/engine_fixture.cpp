@@ -17,11 +17,6 @@ util::Time hm(const char* hhmm) { return *util::Time::parseIso(hhmm); }
 
 namespace {
 
-db::Value dateTimeOrNull(const char* text) {
-  if (text == nullptr) return {};
-  return db::Value(*util::DateTime::parseIso(text));
-}
-
 std::string shown(const db::Value& value) {
   if (value.isNull()) return "-";
   return value.asText();
@@ -62,24 +57,13 @@ bool EngineTest::loadOld(std::int64_t bookingId) {
   return true;
 }
 
-std::int64_t EngineTest::addBooking(const BookingSpec& booking) {
-  const util::DateTime start = *util::DateTime::parseIso(booking.start);
-  const util::Date endDate = booking.endDate ? day(booking.endDate) : start.date();
-  std::vector<db::Value> values = {start.date(),     start,
-                                   dateTimeOrNull(booking.end), endDate,
-                                   booking.freq,      booking.resource,
-                                   booking.topic,     booking.contact,
-                                   "ann",             booking.attendees,
-                                   "P"};
-  std::string columns = "StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,Contact,LoginID,Attendees,Status";
-  std::string params = "?,?,?,?,?,?,?,?,?,?,?";
-  if (booking.id != 0) {
-    columns += ",ID";
-    params += ",?";
-    values.emplace_back(static_cast<long long>(booking.id));
+std::int64_t EngineTest::addBooking(BookingSpec booking) {
+  for (auto* text : {&booking.attendees, &booking.contact, &booking.topic}) {
+    if (!*text) *text = "";
   }
-  return db().queryValue("INSERT INTO Bookings (" + columns + ") VALUES (" + params + ") RETURNING ID", values)
-      .asInteger();
+  booking.login = "ann";
+  booking.status = "P";
+  return testing_support::insertBooking(db(), booking);
 }
 
 void EngineTest::addResource(const std::string& name, const std::string& category, bool active, int capacity) {

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "engine/schedule.h"
+#include "support/seed_data.h"
 #include "support/test_database.h"
 #include "util/clock.h"
 
@@ -17,17 +18,8 @@ namespace engine::testing {
 util::Date day(const char* iso);
 util::Time hm(const char* hhmm);
 
-struct BookingSpec {
-  std::string resource;
-  std::string freq;
-  const char* start;   // "2012-03-05 09:00"
-  const char* end;     // "2012-03-05 10:00"; the next day for a booking past midnight
-  const char* endDate = nullptr;  // last date a series may fall on; the start date when null
-  std::string attendees{};
-  std::string contact{};
-  std::string topic{};
-  std::int64_t id = 0;  // 0: assigned by the database
-};
+// A stored booking; the fixture fills what it leaves unset (see addBooking).
+using BookingSpec = testing_support::BookingRow;
 
 class EngineTest : public testing_support::DatabaseTest {
  protected:
@@ -38,7 +30,8 @@ class EngineTest : public testing_support::DatabaseTest {
   TSchedule& engine() { return *engine_; }
   db::Connection& db() { return connection(); }
 
-  std::int64_t addBooking(const BookingSpec& booking);
+  // Stores `booking` as ann's, with status "P" and empty texts where it leaves them unset.
+  std::int64_t addBooking(BookingSpec booking);
   void addResource(const std::string& name, const std::string& category = "Rooms", bool active = true,
                    int capacity = 0);
   void addEquipment(std::int64_t bookingId, const std::string& resource);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "booking_fixture.h"
+#include "booking/booking_fixture.h"
 #include "config/home.h"
 #include "pages/admin/categories_page.h"
 #include "pages/admin/contacts_page.h"

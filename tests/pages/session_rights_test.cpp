@@ -15,7 +15,7 @@
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "session/password_hash.h"
-#include "session/session_home.h"
+#include "support/session_home.h"
 #include "web/session_registry.h"
 #include "web/testing/page_driver.h"
 

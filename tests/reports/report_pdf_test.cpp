@@ -6,11 +6,11 @@
 
 #include <thread>
 
-#include "pdf_text.h"
 #include "reports/dataset.h"
 #include "reports/functions.h"
 #include "reports/template_error.h"
 #include "reports/template_parser.h"
+#include "support/pdf_text.h"
 #include "support/temp_dir.h"
 
 namespace reports {

@@ -7,10 +7,11 @@
 #include <fstream>
 
 #include "db/open.h"
-#include "pdf_text.h"
 #include "reports/template_error.h"
-#include "session/session_home.h"
 #include "session/user_session.h"
+#include "support/pdf_text.h"
+#include "support/seed_data.h"
+#include "support/session_home.h"
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 #include "util/files.h"
@@ -57,12 +58,12 @@ class ReportPreviewTest : public ::testing::TestWithParam<testing_support::Backe
   void addBooking(const std::string& resource, const char* date, const char* start, const char* end,
                   const std::string& freq, const char* endDate, const std::string& topic, const std::string& contact,
                   const std::string& attendees) {
-    const Date day = *Date::parseIso(date);
-    database().execute(
-        "INSERT INTO Bookings (StartDate, StartTime, EndTime, EndDate, Freq, Resource, Description, Contact, LoginID, "
-        "Attendees, Status, Color, Attendance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {day, DateTime(day, *Time::parseIso(start)), DateTime(day, *Time::parseIso(end)), *Date::parseIso(endDate),
-         freq, resource, topic, contact, "Administrator", attendees, "P", 255, 4});
+    const std::string day = date;
+    testing_support::insertBooking(database(), {.resource = resource, .freq = freq,
+                                                .start = (day + " " + start).c_str(), .end = (day + " " + end).c_str(),
+                                                .endDate = endDate, .attendees = attendees, .contact = contact,
+                                                .topic = topic, .login = "Administrator", .status = "P", .color = 255,
+                                                .attendance = 4});
   }
 
   ReportChoice choice(const std::string& templateName, const char* from = "5/1/2024", const char* to = "5/3/2024") {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "session/password_hash.h"
-#include "session/session_home.h"
 #include "session/user_session.h"
+#include "support/session_home.h"
 #include "support/test_database.h"
 
 namespace session {

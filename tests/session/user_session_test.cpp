@@ -11,7 +11,7 @@
 
 #include "db/error.h"
 #include "session/open_table.h"
-#include "session/session_home.h"
+#include "support/session_home.h"
 #include "support/test_database.h"
 #include "util/ascii.h"
 #include "util/files.h"

@@ -12,7 +12,7 @@
 #include "db/open.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
-#include "session/session_home.h"
+#include "support/session_home.h"
 #include "web/controls.h"
 #include "web/testing/page_driver.h"
 

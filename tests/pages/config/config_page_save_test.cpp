@@ -13,6 +13,7 @@
 #include "data/colours.h"
 #include "engine/schedule.h"
 #include "session/user_session.h"
+#include "support/seed_data.h"
 #include "util/locale.h"
 
 namespace pages::testing {
@@ -176,10 +177,8 @@ class EndDateShiftTest : public ConfigPageTest {
  protected:
   // A daily series from 2024-03-04, 10:00 to 11:00, on `resource`, ending on `end`.
   void addSeries(const std::string& resource, util::Date end) {
-    const util::Date start = util::Date::fromYmd(2024, 3, 4);
-    db().execute("INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource) VALUES (?,?,?,?,?,?)",
-                 {start, util::DateTime(start, util::Time::fromHms(10, 0)),
-                  util::DateTime(start, util::Time::fromHms(11, 0)), end, "d", resource});
+    testing_support::insertBooking(db(), {.resource = resource, .freq = "d", .start = "2024-03-04 10:00",
+                                          .end = "2024-03-04 11:00", .endDate = end.iso().c_str()});
   }
   // Unticks the default end date and saves `date` as the end of series.
   Texts saveEndDate(util::Date date) {

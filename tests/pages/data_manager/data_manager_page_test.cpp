@@ -6,7 +6,8 @@
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/user_session_state.h"
-#include "session/session_home.h"
+#include "support/seed_data.h"
+#include "support/session_home.h"
 #include "web/testing/page_driver.h"
 
 namespace pages {
@@ -19,12 +20,9 @@ class DataManagerTest : public ::testing::Test {
  protected:
   DataManagerTest() : driver_(userSessionFactory(home_.environment())) {
     logIn("Administrator", "A");
-    const util::Date day = util::Date::fromYmd(2024, 3, 5);
     for (const char* topic : {"Board", "Review"}) {
-      execute("INSERT INTO Bookings (StartDate, StartTime, EndTime, EndDate, Freq, Resource, Description, Notes) "
-              "VALUES (?, ?, ?, ?, 's', 'Hall', ?, 'first notes')",
-              {day, util::DateTime(day, util::Time::fromHms(9, 0)), util::DateTime(day, util::Time::fromHms(10, 0)),
-               day, topic});
+      testing_support::insertBooking(*user().DB, {.resource = "Hall", .freq = "s", .start = "2024-03-05 09:00",
+                                                  .end = "2024-03-05 10:00", .topic = topic, .notes = "first notes"});
     }
     execute("INSERT INTO Resources (Resource, Active) VALUES ('Hall', ?), ('Annex', ?)", {true, true});
     execute("INSERT INTO Contacts (Name) VALUES ('Ann'), ('Bob')");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "admin_page_fixture.h"
+#include "../admin/admin_page_fixture.h"
 #include "pages/config/config_page.h"
 
 namespace pages::testing {

@@ -4,14 +4,15 @@
 
 #include <fstream>
 
-#include "../reports/pdf_text.h"
 #include "db/open.h"
 #include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
-#include "session/session_home.h"
+#include "support/pdf_text.h"
+#include "support/seed_data.h"
+#include "support/session_home.h"
 #include "web/testing/page_driver.h"
 
 namespace pages {
@@ -127,12 +128,10 @@ TEST_F(ReportsPageTest, ATemplateEnablesTheFiltersItsQueryCanTake) {
 
 TEST_F(ReportsPageTest, PreviewOpensThePdfInANewWindow) {
   execute("INSERT INTO Resources (Resource, Active) VALUES ('Hall', ?), ('Annex', ?)", {true, true});
-  const util::Date day = util::Date::fromYmd(2024, 3, 5);
   for (const char* resource : {"Hall", "Annex"}) {
-    execute("INSERT INTO Bookings (StartDate, StartTime, EndTime, EndDate, Freq, Resource, Description, Contact) "
-            "VALUES (?, ?, ?, ?, 's', ?, ?, 'Ann')",
-            {day, util::DateTime(day, util::Time::fromHms(9, 0)), util::DateTime(day, util::Time::fromHms(10, 0)), day,
-             resource, std::string("Meeting in ") + resource});
+    testing_support::insertBooking(*user().DB, {.resource = resource, .freq = "s", .start = "2024-03-05 09:00",
+                                                .end = "2024-03-05 10:00", .contact = "Ann",
+                                                .topic = std::string("Meeting in ") + resource});
   }
   driver_.show<TfrmReports>();
   chooseReport("Bookings by Date");

@@ -3,6 +3,7 @@
 
 #include "admin_page_fixture.h"
 #include "pages/admin/resources_page.h"
+#include "support/seed_data.h"
 
 namespace pages::testing {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ResourcesPageTest, CapacityAndCostChecks) {
 }
 
 TEST_F(ResourcesPageTest, EditKeepsWhatIsNotChangedAndRenameLeavesBookingsAlone) {
-  db().execute("INSERT INTO Bookings (Resource,Freq) VALUES ('Hall','s')");
+  testing_support::insertBooking(db(), {.resource = "Hall", .freq = "s"});
   open<TfrmManageResources>();
   choose("cboResource", "Hall");
   click("btnEdit");

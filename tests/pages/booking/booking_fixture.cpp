@@ -4,6 +4,7 @@
 #include "db/open.h"
 #include "engine/booking_loader.h"
 #include "pages/booking/booking_form.h"
+#include "support/seed_data.h"
 
 namespace pages::testing {
 
@@ -76,16 +77,10 @@ void BookingPageTest::chooseTimes(int fromHour, int fromMinute, int toHour, int 
 std::int64_t BookingPageTest::storeBooking(const std::string& resource, const std::string& start,
                                            const std::string& end, const std::string& freq,
                                            const std::string& endDate, const std::string& login) {
-  auto db = database();
-  const auto startTime = *util::DateTime::parseIso(start);
-  return db
-      ->queryValue(
-          "INSERT INTO Bookings (Resource, StartDate, StartTime, EndTime, Freq, EndDate, LoginID, Description, "
-          "Contact, Status, Color, Attendance) VALUES (?, ?, ?, ?, ?, ?, ?, 'Board', 'Ann Lee', 'P', 0, 4) "
-          "RETURNING ID",
-          {resource, startTime.date(), startTime, *util::DateTime::parseIso(end), freq, *util::Date::parseIso(endDate),
-           login})
-      .asInteger();
+  return testing_support::insertBooking(*database(), {.resource = resource, .freq = freq, .start = start.c_str(),
+                                                      .end = end.c_str(), .endDate = endDate.c_str(),
+                                                      .contact = "Ann Lee", .topic = "Board", .login = login,
+                                                      .status = "P", .color = 0, .attendance = 4});
 }
 
 std::vector<std::string> BookingPageTest::bookings() {

@@ -12,8 +12,8 @@
 #include "db/connection.h"
 #include "pages/booking/add_booking_page.h"
 #include "pages/user_session_state.h"
-#include "session/session_home.h"
 #include "session/user_session.h"
+#include "support/session_home.h"
 #include "web/testing/page_driver.h"
 
 namespace pages::testing {

@@ -8,7 +8,7 @@
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "session/password_hash.h"
-#include "session/session_home.h"
+#include "support/session_home.h"
 #include "web/testing/page_driver.h"
 
 namespace pages {

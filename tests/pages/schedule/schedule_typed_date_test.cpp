@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "booking_fixture.h"
+#include "../booking/booking_fixture.h"
 #include "pages/booking/search_page.h"
 #include "pages/schedule/main_page.h"
 

@@ -12,8 +12,9 @@
 #include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
-#include "session/session_home.h"
 #include "session/user_session.h"
+#include "support/seed_data.h"
+#include "support/session_home.h"
 #include "util/build_info.h"
 #include "web/testing/page_driver.h"
 
@@ -50,12 +51,9 @@ class SchedulePageTest : public ::testing::Test {
   std::int64_t book(const std::string& resource, const char* from, const char* to, const std::string& login = "amy",
                     const std::string& topic = "Meeting", const std::string& notes = "", const char* date = "2024-03-04") {
     const std::string day = date;
-    return db_->queryValue(
-                  "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Notes,"
-                  "Status,Color) VALUES (?,?,?,?,'s',?,?,?,?,'P',0) RETURNING ID",
-                  {*util::Date::parseIso(day), *util::DateTime::parseIso(day + " " + from),
-                   *util::DateTime::parseIso(day + " " + to), *util::Date::parseIso(day), resource, topic, login, notes})
-        .asInteger();
+    return testing_support::insertBooking(*db_, {.resource = resource, .freq = "s", .start = (day + " " + from).c_str(),
+                                                 .end = (day + " " + to).c_str(), .endDate = date, .topic = topic,
+                                                 .login = login, .notes = notes, .status = "P", .color = 0});
   }
   std::string stored(std::int64_t id, const std::string& column) {
     return db_->queryValue("SELECT " + column + " FROM Bookings WHERE ID=?", {static_cast<long long>(id)}).asText();
@@ -218,10 +216,9 @@ TEST_F(SchedulePageTest, FillingPlacesTextsColoursAndUnavailablePeriods) {
 TEST_F(SchedulePageTest, MonthViewsDrawEachOccurrenceInTheRowOfItsDate) {
   const auto seventeenth = book("Room 1", "09:00", "10:00", "amy", "Board", "", "2024-03-17");
   const auto fifth = book("Room 2", "14:00", "15:00", "amy", "Other room", "", "2024-03-05");
-  const auto weekly = db_->queryValue(
-      "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Status,Color) "
-      "VALUES ('2024-03-04','2024-03-04 11:00:00','2024-03-04 12:00:00','2024-12-31','w1','Room 1','Weekly','amy',"
-      "'P',0) RETURNING ID").asInteger();
+  const auto weekly = testing_support::insertBooking(
+      *db_, {.resource = "Room 1", .freq = "w1", .start = "2024-03-04 11:00:00", .end = "2024-03-04 12:00:00",
+             .endDate = "2024-12-31", .topic = "Weekly", .login = "amy", .status = "P", .color = 0});
   // Rows count the days from the 1st: the 17th is row 16.
   const auto rowsOf = [this](std::int64_t id) {
     std::vector<int> rows;
@@ -446,10 +443,9 @@ TEST_F(SchedulePageTest, ActionsHandOverToTheEditorAndTheRecurringChoice) {
   EXPECT_EQ(user().Schedule->EditID, thursday);
 
   // Dragging a recurring booking asks first, worded for an edit; the item goes back.
-  const auto weekly = db_->queryValue(
-      "INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Status,Color) "
-      "VALUES ('2024-03-04','2024-03-04 14:00:00','2024-03-04 15:00:00','2024-12-31','w1','Room 1','Weekly','amy',"
-      "'P',0) RETURNING ID").asInteger();
+  const auto weekly = testing_support::insertBooking(
+      *db_, {.resource = "Room 1", .freq = "w1", .start = "2024-03-04 14:00:00", .end = "2024-03-04 15:00:00",
+             .endDate = "2024-12-31", .topic = "Weekly", .login = "amy", .status = "P", .color = 0});
   user().SessionDate = util::Date::fromYmd(2024, 3, 4);
   open("N", "Room 1");
   ASSERT_GE(itemOf(weekly), 0);

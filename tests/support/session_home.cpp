@@ -1,5 +1,5 @@
 // The session tests' program folder.
-#include "session/session_home.h"
+#include "support/session_home.h"
 
 #include "config/home.h"
 #include "session/database_location.h"
