@@ -1,6 +1,7 @@
 // Validity and stepping of recurrence codes.
 #include "engine/recurrence.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +12,6 @@ using util::Date;
 using Kind = RecurrenceStep::Kind;
 
 constexpr std::int32_t kLastDay = kPastLastDate.dayNumber() - 1;  // 9999-12-31
-constexpr int kLastYear = 9999;
 // Any interval above this already steps past 9999-12-31; capping keeps the arithmetic in range.
 constexpr std::int64_t kIntervalCap = 1'000'000'000;
 
@@ -50,42 +50,31 @@ Date fromDayCount(std::int64_t days) {
   return days > kLastDay ? kPastLastDate : Date(static_cast<std::int32_t>(days));
 }
 
-// Year and month (0-based) of a month counted from year 0, or nullopt past the calendar.
-struct YearMonth {
-  int year;
-  int month;  // 1..12
-};
-std::optional<YearMonth> monthsOn(const util::YearMonthDay& from, std::int64_t months) {
-  const std::int64_t index = std::int64_t{from.year} * 12 + (from.month - 1) + months;
-  if (index / 12 > kLastYear) return std::nullopt;
-  return YearMonth{static_cast<int>(index / 12), static_cast<int>(index % 12) + 1};
-}
-
 // The day of month (possibly outside the month: the caller counts from the first) of the
-// k-th weekday d, or the last one for k of 4 and above.
-int weekdayOfMonth(const YearMonth& ym, int ordinal, int weekday) {
+// k-th weekday d, or the last one for k of 4 and above, in the month that starts on `first`.
+int weekdayOfMonth(Date first, int ordinal, int weekday) {
   if (ordinal <= 3) {
-    const int first = Date::fromYmd(ym.year, ym.month, 1).weekday();
-    return weekday >= first ? 1 + (weekday - first) + 7 * ordinal : 8 + (weekday - first) + 7 * ordinal;
+    const int firstWeekday = first.weekday();
+    return weekday >= firstWeekday ? 1 + (weekday - firstWeekday) + 7 * ordinal
+                                   : 8 + (weekday - firstWeekday) + 7 * ordinal;
   }
-  const int last = util::daysInMonth(ym.year, ym.month);
-  const int lastWeekday = Date::fromYmd(ym.year, ym.month, last).weekday();
+  const int last = util::daysInMonth(first.year(), first.month());
+  const int lastWeekday = first.addDays(last - 1).weekday();
   return lastWeekday >= weekday ? last - (lastWeekday - weekday) : last - (lastWeekday - weekday) - 7;
 }
 
+// A month step as util::Date moves it; a step that leaves the calendar lands past its end.
+static_assert(kIntervalCap <= std::numeric_limits<int>::max());
+std::optional<Date> monthsOn(Date date, std::int64_t months) { return date.addMonths(static_cast<int>(months)); }
+
 Date stepMonthsByWeekday(Date date, const RecurrenceStep& step) {
-  const auto ym = monthsOn(date.ymd(), step.interval);
-  if (!ym) return kPastLastDate;
-  const Date first = Date::fromYmd(ym->year, ym->month, 1);
-  return fromDayCount(std::int64_t{first.dayNumber()} + weekdayOfMonth(*ym, step.ordinal, step.weekday) - 1);
+  const std::optional<Date> first = monthsOn(date.addDays(1 - date.day()), step.interval);
+  if (!first) return kPastLastDate;
+  return fromDayCount(std::int64_t{first->dayNumber()} + weekdayOfMonth(*first, step.ordinal, step.weekday) - 1);
 }
 
 Date stepMonthsByDate(Date date, const RecurrenceStep& step) {
-  const util::YearMonthDay from = date.ymd();
-  const auto ym = monthsOn(from, step.interval);
-  if (!ym) return kPastLastDate;
-  const int day = std::min(from.day, util::daysInMonth(ym->year, ym->month));
-  return Date::fromYmd(ym->year, ym->month, day);
+  return monthsOn(date, step.interval).value_or(kPastLastDate);
 }
 
 bool isWeekend(Date date) {

@@ -6,6 +6,7 @@
 #include "engine/booking_loader.h"
 #include "engine/schedule.h"
 #include "pages/booking/add_booking_page.h"
+#include "pages/booking/booking_form.h"
 #include "pages/booking/recur_page.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
@@ -19,17 +20,6 @@
 namespace pages {
 
 using util::TranslateText;
-
-namespace {
-
-// `date` plus `months` calendar months, the day kept where the month has it.
-util::Date addMonths(util::Date date, int months) {
-  int total = date.year() * 12 + (date.month() - 1) + months;
-  const int year = total / 12, month = total % 12 + 1;
-  return util::Date::fromYmd(year, month, std::min(date.day(), util::daysInMonth(year, month)));
-}
-
-}  // namespace
 
 std::optional<std::int64_t> TfrmMain::selectedBooking() {
   const int index = Planner1_.selectedIndex();
@@ -48,8 +38,7 @@ void TfrmMain::setDateFromItem(int index) {
 void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Time> to) {
   const config::TConfig& config = session_.Config;
   const util::Date today = session_.clock().today();
-  if (config.AllowBookingXMonthsInAdvance != 0 &&
-      session_.SessionDate > addMonths(today, config.AllowBookingXMonthsInAdvance)) {
+  if (booking::BeyondBookingLimit(session_.SessionDate, today, config.AllowBookingXMonthsInAdvance)) {
     alert(TranslateText("You cannot book that far in advance."));
     return;
   }
