@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "util/ascii.h"
+
 namespace engine {
 namespace {
 
@@ -15,12 +17,10 @@ constexpr std::int32_t kLastDay = kPastLastDate.dayNumber() - 1;  // 9999-12-31
 // Any interval above this already steps past 9999-12-31; capping keeps the arithmetic in range.
 constexpr std::int64_t kIntervalCap = 1'000'000'000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool allDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (!isDigit(c)) return false;
+    if (!util::isDigitChar(c)) return false;
   }
   return true;
 }
@@ -42,7 +42,7 @@ std::int64_t interval(std::string_view digits, std::string_view code) {
 }
 
 int digitAt(std::string_view code, std::size_t at) {
-  if (at >= code.size() || !isDigit(code[at])) notANumber(code);
+  if (at >= code.size() || !util::isDigitChar(code[at])) notANumber(code);
   return code[at] - '0';
 }
 
@@ -98,7 +98,7 @@ bool IsValidFreq(std::string_view code) {
   if (code.empty()) return false;
   switch (code[0]) {
     case 'd':
-      return code.size() > 1 && isDigit(code[1]);
+      return code.size() > 1 && util::isDigitChar(code[1]);
     case 'w': {
       if (code.size() < 2) return false;
       const std::size_t dash = code.find('-');
@@ -107,7 +107,7 @@ bool IsValidFreq(std::string_view code) {
     }
     case 'm':
       if (code.starts_with("md")) return code.size() > 2 && allDigits(code.substr(2));
-      return code.size() > 5 && isDigit(code[1]) && isDigit(code[3]) && allDigits(code.substr(5));
+      return code.size() > 5 && util::isDigitChar(code[1]) && util::isDigitChar(code[3]) && allDigits(code.substr(5));
     default:
       return false;
   }

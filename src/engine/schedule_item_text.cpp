@@ -10,6 +10,7 @@
 #include "data/equipment.h"
 #include "engine/fill_template.h"
 #include "engine/schedule.h"
+#include "util/ascii.h"
 #include "util/translate.h"
 
 namespace engine {
@@ -18,13 +19,6 @@ namespace {
 // Bytes that never occur in UTF-8 text frame the markers.
 constexpr char kMarkerOpen = '\xFF';
 constexpr char kMarkerClose = '\xFE';
-
-std::string trimBlanks(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 class ItemText {
  public:
@@ -82,7 +76,8 @@ class ItemText {
 
 std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
   const bool monthly = config_.GridState == "M" || config_.GridState == "O";
-  ItemText item(trimBlanks(config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines)));
+  const std::string lines = config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines);
+  ItemText item{std::string(util::trimBlanks(lines))};
   // Optional groups: shown with their first field filled in when that field has a value.
   // Each round takes away one "}" of the template, so the rounds end.
   std::size_t open = 0, close = 0;

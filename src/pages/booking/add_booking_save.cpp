@@ -8,7 +8,7 @@
 #include "data/lookups.h"
 #include "engine/booking_rights.h"
 #include "pages/booking/add_booking_page.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/user_session.h"
 #include "util/calendar.h"
@@ -78,7 +78,7 @@ void TfrmAddBooking::bitbtnOKClick() {
   if (!saveEachResource(entered)) return;
   // The schedule opens where the booking now is.
   session_.SessionDate = entered.date;
-  session().show<TfrmMain>();
+  showSchedule(session());
 }
 
 std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {

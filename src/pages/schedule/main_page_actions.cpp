@@ -5,9 +5,8 @@
 
 #include "engine/booking_loader.h"
 #include "engine/schedule.h"
-#include "pages/booking/add_booking_page.h"
 #include "pages/booking/booking_form.h"
-#include "pages/booking/recur_page.h"
+#include "pages/navigation.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "pages/schedule/schedule_view.h"
@@ -54,7 +53,7 @@ void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Ti
   }
   session_.Config.BookingAction = "A";
   session_.Schedule->OldMeetRec = engine::TMeetRec{};
-  session().show<TfrmAddBooking>(EditorStart{resource, session_.SessionDate, from, to});
+  showBookingEditor(session(), EditorStart{resource, session_.SessionDate, from, to});
 }
 
 void TfrmMain::BookForWholeDay() { AddBooking(session_.Config.StartTime, session_.Config.EndTime); }
@@ -142,11 +141,11 @@ bool TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<Pendi
   engine.CurrentID = id;
 
   if ((action == "E" || action == "D") && booking.Freq.str() != "s") {
-    session().show<TfrmRecur>(id, openEditor, std::move(move));
+    showRecurringChoice(session(), id, openEditor, std::move(move));
     return false;
   }
   if (action != "D") {
-    if (openEditor) session().show<TfrmAddBooking>(EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
+    if (openEditor) showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
     return true;
   }
   if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {

@@ -1,10 +1,10 @@
 // The schedule page's arithmetic.
 #include "pages/schedule/schedule_view.h"
 
-#include <cctype>
 #include <optional>
 
 #include "config/config.h"
+#include "util/ascii.h"
 #include "util/calendar.h"
 
 namespace pages {
@@ -109,11 +109,11 @@ util::Date DateFromColumnCaption(std::string_view caption, util::Date sessionDat
   std::optional<int> day;
   for (std::size_t i = 0; i < caption.size() && !day; ++i) {
     const bool minus = caption[i] == '-';
-    if (!minus && !std::isdigit(static_cast<unsigned char>(caption[i]))) continue;
+    if (!minus && !util::isDigitChar(caption[i])) continue;
     std::size_t j = minus ? i + 1 : i;
     int value = 0;
     bool digits = false;
-    while (j < caption.size() && std::isdigit(static_cast<unsigned char>(caption[j]))) {
+    while (j < caption.size() && util::isDigitChar(caption[j])) {
       value = value * 10 + (caption[j] - '0');
       digits = true;
       ++j;
