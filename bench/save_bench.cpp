@@ -156,9 +156,7 @@ void fillBusyRoom(db::Connection& db) {
   bookings->finish();
   cancelled->finish();
   // Identifiers of our own: move the identity on past them.
-  if (db.dialect().name() == "PostgreSQL") {
-    db.exec("SELECT setval(pg_get_serial_sequence('bookings','id'), (SELECT MAX(ID) FROM Bookings))");
-  }
+  for (const std::string& statement : db.dialect().advanceIdentity("Bookings", "ID")) db.exec(statement);
 }
 
 void SaveWeeklySeries(benchmark::State& state, Backend backend) {

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
       // A database in use has been vacuumed and analysed by PostgreSQL's own background
       // work long since; a freshly loaded one has not, and would be measured in a state
       // no organisation runs in (no statistics for the planner, no visibility map).
-      if (connection->dialect().name() == "PostgreSQL") connection->exec("VACUUM ANALYZE");
+      for (const std::string& statement : connection->dialect().refreshStatistics()) connection->exec(statement);
       return written;
     }();
     const nlohmann::json json = summaryJson(summary, options.shape);

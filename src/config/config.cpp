@@ -5,9 +5,10 @@
 #include <system_error>
 
 #include "config/ini_file.h"
+#include "config/key_reader.h"
 #include "config/locale_section.h"
+#include "config/settings.h"
 #include "config/stored_secret.h"
-#include "util/encoding.h"
 #include "util/files.h"
 
 namespace config {
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::string_view kDocumentsIniSection = "Options";
 constexpr std::string_view kDatabasePasswordKey = "DBPassword";
-constexpr std::string_view kDefaultsSection = "Defaults";
 
 }  // namespace
 
@@ -31,8 +31,8 @@ TConfig::TConfig(fs::path programFolder, const util::Clock& clock, util::LocaleS
   locale = processLocale_;
   locale.shortDateFormat = numericMonthDateFormat(locale.shortDateFormat);
   UseTwentyFourHourClock = locale.twentyFourHourClock;
-  LastRemindTimeStamp = clock_.today().addDays(-1);
-  LastContactChange = clock_.now();
+  ApplySettingDefaults(*this);
+  applyDerivedTimes();
   ScheduleItemLines = splitLines(kDefaultScheduleItemScript);
   MonthlyScheduleItemLines = splitLines(kDefaultMonthlyScheduleItemScript);
   EMailTemplate* const templates[] = {&RejectionEMailScript, &DeletionEMailScript, &RequestEMailScript,
@@ -99,9 +99,10 @@ void TConfig::WriteDatabasePassword() {
 void TConfig::ReadDefaults() {
   try {
     const IniFile ini(MainIniFile);
-    GridState = util::cutToCodePoints(ini.readString(kDefaultsSection, "GridState", "N"), 1);
-    if (GridState.empty()) GridState = "N";  // a key present but empty has no letter to use
-    LastRoom = ini.readString(kDefaultsSection, "LastRoom", "");
+    const KeyReader read(ini, *this);
+    for (const Setting& setting : Settings()) {
+      if (setting.readWith == ReadWith::kDefaults) ReadSetting(setting, ini, read, *this);
+    }
   } catch (const std::exception& failure) {
     AppendErrorLog(failure.what());
   }

@@ -84,62 +84,65 @@ class TConfig {
   std::string DatabasePassword;  // plain; never logged or shown
   util::LocaleSettings locale;   // [Locale] over the process locale, numeric month in dates
 
+  // The settings of the main settings file: their keys, defaults and ranges are declared
+  // in config/settings.cpp, and the constructor sets each to its default.
+
   // Section "Options".
-  bool Contact = false;
-  bool AllowDoubleBooking = false;
-  bool AllowPastBooking = true;
-  bool HideEquipment = false;
-  bool RestrictViewing = false;
-  bool RestrictResourceViewing = false;
-  bool SuperuserDataAccess = false;
-  bool RequireBookingApproval = false;
-  bool AllowSuperuserEdits = false;
-  bool AllowUserEdits = true;
-  bool AllowUserDeletes = true;
-  bool LimitRAAG = false;
-  bool ShowTopicHighlight = true;
-  int SidebarPosition = 0;  // 0 left, 1 left and right, 2 right
-  int BookingShape = 0;
-  int MinColWidth = 40;
-  int MinRowHeight = 30;
-  int ScheduleColor = 16777215;  // colours are 0x00BBGGRR
-  int DefaultBookingColor = 16777215;
-  int UnavailableColor = 8421504;
-  int HintDuration = 2500;
-  int AllowBookingXMonthsInAdvance = 0;
-  bool AutoRefresh = false;
-  int RefreshRate = 30;  // seconds
-  bool DefaultEndDate = true;
-  util::Date EndDate = kBuiltInRecurEndDate;
+  bool Contact{};
+  bool AllowDoubleBooking{};
+  bool AllowPastBooking{};
+  bool HideEquipment{};
+  bool RestrictViewing{};
+  bool RestrictResourceViewing{};
+  bool SuperuserDataAccess{};
+  bool RequireBookingApproval{};
+  bool AllowSuperuserEdits{};
+  bool AllowUserEdits{};
+  bool AllowUserDeletes{};
+  bool LimitRAAG{};
+  bool ShowTopicHighlight{};
+  int SidebarPosition{};     // 0 left, 1 left and right, 2 right
+  int BookingShape{};
+  int MinColWidth{};
+  int MinRowHeight{};
+  int ScheduleColor{};  // colours are 0x00BBGGRR
+  int DefaultBookingColor{};
+  int UnavailableColor{};
+  int HintDuration{};
+  int AllowBookingXMonthsInAdvance{};
+  bool AutoRefresh{};
+  int RefreshRate{};  // seconds
+  bool DefaultEndDate{};
+  util::Date EndDate;
   std::string CateringEmail;
-  std::string ResourceTerm = "Resource";
-  std::string TopicTerm = "Topic";
-  std::string NotesTerm = "Notes";
-  std::string ContactTerm = "Contact";
-  std::string ExtensionTerm = "Extension";
-  std::string EquipmentTerm = "Equipment";
-  std::string CateringTerm = "Catering";
-  bool StartUpBulletin = false;
-  bool BulletinUserDisable = true;
-  bool EnableBlocks = false;
-  bool BlocksMustContainSameType = false;
-  bool BlockBookedIfResourceBooked = false;
-  std::string DefaultAdminPassword = "tulip";  // read only; never written back; never empty
-  int MinPasswordLength = 8;                   // for new passwords; read only; never written back
+  std::string ResourceTerm;
+  std::string TopicTerm;
+  std::string NotesTerm;
+  std::string ContactTerm;
+  std::string ExtensionTerm;
+  std::string EquipmentTerm;
+  std::string CateringTerm;
+  bool StartUpBulletin{};
+  bool BulletinUserDisable{};
+  bool EnableBlocks{};
+  bool BlocksMustContainSameType{};
+  bool BlockBookedIfResourceBooked{};
+  std::string DefaultAdminPassword;  // read only; never written back; never empty
+  int MinPasswordLength{};  // for new passwords; read only; never written back
 
   // Section "WebOptions".
-  bool TopicPulldown = true;
-  bool ContactPulldown = true;
+  bool TopicPulldown{};
+  bool ContactPulldown{};
 
   // Section "Scheduler".
-  util::Time StartTime = util::Time::fromHms(7, 0);
-  util::Time EndTime = util::Time::fromHms(23, 30);
-  int Interval = 30;  // minutes per schedule slot
+  util::Time StartTime;
+  util::Time EndTime;
+  int Interval{};  // minutes per schedule slot
 
   // Section "Defaults".
-  util::Date LastRemindTimeStamp;     // default: yesterday
-  util::DateTime LastContactChange;   // default: now
-  std::string GridState = "N";        // one view letter
+  util::Date LastRemindTimeStamp;
+  util::DateTime LastContactChange;
+  std::string GridState;  // one view letter
   std::string LastRoom;
 
   TMail Mail;

@@ -18,27 +18,28 @@ enum class SmtpSecurity : int {
 // message fields are filled by the notice composer and hold the last notice
 // until the next.
 struct TMail {
-  bool NotifyAttendees = false;        // notices go to a booking's attendees
-  bool AutoNotify = false;
-  bool UseMAPI = false;
-  bool SendEMailReminder = false;
-  bool RemindPerson = false;
-  bool RemindResourceContact = false;  // notices go to the resource's contacts
-  double ReminderDayRange = 1;         // days
-  bool Authentication = false;
-  std::string HostAddress = "mail";    // SMTP host
-  std::string EMailLoginID;            // SMTP login
-  std::string Domain;                  // begins with "@"; forms the sender when no default sender is set
+  // Settings: their keys and defaults are declared in config/settings.cpp.
+  bool NotifyAttendees{};  // notices go to a booking's attendees
+  bool AutoNotify{};
+  bool UseMAPI{};
+  bool SendEMailReminder{};
+  bool RemindPerson{};
+  bool RemindResourceContact{};  // notices go to the resource's contacts
+  double ReminderDayRange{};     // days
+  bool Authentication{};
+  std::string HostAddress;       // SMTP host
+  std::string EMailLoginID;      // SMTP login
+  std::string Domain;            // begins with "@"; forms the sender when no default sender is set
   std::string DefaultFromEMailAddress;
-  std::uint16_t SMTPPort = 25;
+  std::uint16_t SMTPPort{};
   // The plain SMTP password (stored scrambled). Never logged or shown.
   std::string EMailPassword;
   // Settings kept in the file only (no control on the options page).
   SmtpSecurity SMTPSecurity = SmtpSecurity::kNone;  // "None", "STARTTLS" or "SSL"
-  bool SMTPVerifyCertificate = true;                // the server's certificate must be valid for HostAddress
-  std::string SMTPCAFile;                           // PEM certificates trusted besides the system's
-  int MaxRecipients = 100;                          // per notice; the rest are left out and logged
-  bool AllowOutsideRecipients = false;              // mail addresses no contact or user holds
+  bool SMTPVerifyCertificate{};    // the server's certificate must be valid for HostAddress
+  std::string SMTPCAFile;          // PEM certificates trusted besides the system's
+  int MaxRecipients{};             // per notice; the rest are left out and logged
+  bool AllowOutsideRecipients{};   // mail addresses no contact or user holds
 
   // The notice being composed.
   std::string MailTo;

@@ -3,6 +3,8 @@
 
 namespace db {
 
+std::string Dialect::skipLockedRows() const { return locksRows() ? " FOR UPDATE SKIP LOCKED" : ""; }
+
 std::string Dialect::quoteIdentifier(std::string_view identifier) const {
   std::string out = "\"";
   for (char c : identifier) {

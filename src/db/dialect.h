@@ -63,6 +63,34 @@ class Dialect : public util::SqlLiteralDialect {
   virtual std::vector<std::string> repairTable(std::string_view quotedTable) const = 0;
   // The hidden column that identifies a row of a table without a primary key.
   virtual std::string rowIdentity() const = 0;
+
+  // A text expression with its ASCII letters upper-cased and nothing else, alike on every
+  // backend (a database's own UPPER may fold other letters too, or not).
+  virtual std::string upperAscii(std::string_view expression) const = 0;
+
+  // Whether a reader can lock single rows and pass over those another connection holds
+  // (SELECT ... FOR UPDATE SKIP LOCKED). Where it cannot, one writer at a time is the
+  // only lock, and work is claimed inside a write transaction instead.
+  virtual bool locksRows() const = 0;
+  // The clause that ends a SELECT claiming rows: locks them, skipping locked ones; ""
+  // where locksRows() is false.
+  std::string skipLockedRows() const;
+
+  // Whether dropping and building a table's indexes afresh leaves nothing behind. Not on
+  // PostgreSQL, whose system catalogue keeps the dead rows of each rebuild until vacuumed.
+  virtual bool rebuildsIndexesCheaply() const = 0;
+  // Whether rows deleted from a temporary table keep their space until the session ends
+  // (PostgreSQL never vacuums temporary tables; SQLite reuses freed pages by itself).
+  virtual bool keepsDeletedTemporaryRows() const = 0;
+  // The statement that empties a whole table fastest (`quotedTable` from quoteIdentifier).
+  virtual std::string emptyTable(std::string_view quotedTable) const = 0;
+
+  // The statements that bring the query planner's statistics up to date after a bulk
+  // load, as the database's background work would in time (none where there is none).
+  virtual std::vector<std::string> refreshStatistics() const = 0;
+  // The statements that move an identity column's next value past rows inserted with
+  // identifiers of their own (none where the next value follows the largest by itself).
+  virtual std::vector<std::string> advanceIdentity(std::string_view table, std::string_view column) const = 0;
 };
 
 }  // namespace db

@@ -26,14 +26,15 @@ void LoadMeetRec(db::Connection& db, TMeetRec& record, const BookingRow& row) {
   if (record.Freq == "s") record.EndDate = record.EndTime.date();
 }
 
-bool LoadMeetRec(db::Connection& db, TMeetRec& record, std::int64_t bookingId) {
+std::optional<TMeetRec> LoadMeetRec(db::Connection& db, std::int64_t bookingId) {
   auto query = db.prepare(
       "SELECT StartDate,StartTime,EndTime,EndDate,Color,Attendance,Resource,LoginID,Description,Notes,Contact,"
       "Catering,Freq,Status,Attendees FROM Bookings WHERE ID=?");
   query->bind(1, bookingId);
-  if (!query->step()) return false;
+  if (!query->step()) return std::nullopt;
+  TMeetRec record;
   LoadMeetRec(db, record, [&](std::string_view column) { return query->column(column); });
-  return true;
+  return record;
 }
 
 }  // namespace engine

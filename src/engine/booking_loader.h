@@ -1,6 +1,8 @@
 // Loading a stored booking (a row of table Bookings) into a TMeetRec.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -22,7 +24,7 @@ using BookingRow = std::function<db::Value(std::string_view column)>;
 // equipment is left as it was. A one-time booking ("s") ends on the date of its EndTime.
 void LoadMeetRec(db::Connection& db, TMeetRec& record, const BookingRow& row);
 
-// The same for the booking with that ID; false (and `record` unchanged) when there is none.
-bool LoadMeetRec(db::Connection& db, TMeetRec& record, std::int64_t bookingId);
+// The record of the booking with that ID, with no equipment; none when there is no such booking.
+std::optional<TMeetRec> LoadMeetRec(db::Connection& db, std::int64_t bookingId);
 
 }  // namespace engine

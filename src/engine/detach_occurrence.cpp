@@ -28,10 +28,10 @@ std::vector<Date> cancelledDatesOf(db::Connection& db, std::int64_t bookingId) {
 
 // The live occurrences of the stored booking; empty when it is no longer there.
 std::vector<Date> liveOccurrences(db::Connection& db, std::int64_t bookingId) {
-  TMeetRec stored;
-  if (!LoadMeetRec(db, stored, bookingId)) return {};
+  const std::optional<TMeetRec> stored = LoadMeetRec(db, bookingId);
+  if (!stored) return {};
   const std::vector<Date> cancelled = cancelledDatesOf(db, bookingId);
-  return BookingOccurrences(stored.Freq.str(), stored.StartDate, stored.EndDate, cancelled);
+  return BookingOccurrences(stored->Freq.str(), stored->StartDate, stored->EndDate, cancelled);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/occurrences.h"
 #include "engine/recurrence.h"
 #include "engine/schedule.h"
+#include "engine/view_kind.h"
 #include "util/encoding.h"
 #include "util/text.h"
 #include "util/translate.h"
@@ -409,15 +410,10 @@ class Expansion {
   }
 
   void expandUnavailable(const std::vector<std::string>& resources, ExpandedRows& writer) {
-    const std::string& view = config_.GridState;
-    Date last;
-    if (view == "W" || view == "K" || view == "E") {
-      last = engine_.RangeEnd;
-    } else if (view == "R" || view == "N") {
-      last = engine_.RangeStart;
-    } else {
-      return;
-    }
+    const ViewKind& view = ViewKindOf(config_.GridState);
+    if (!view.unavailablePeriods) return;
+    // A one-day view shows RangeStart only, whatever RangeEnd holds.
+    const Date last = view.span == ViewSpan::kDay ? engine_.RangeStart : engine_.RangeEnd;
     const auto entries = data::UnavailabilityOf(db_, resources);
     for (std::size_t r = 0; r < resources.size(); ++r) {
       const auto found = entries.find(resources[r]);
@@ -481,12 +477,11 @@ void ExpandForPage(TSchedule& engine, const std::function<void(std::span<const E
 }
 
 std::vector<std::string> TSchedule::ViewResources() {
-  const std::string& view = config_.GridState;
-  const bool all = view == "A" || view == "O";
-  if (!all && view != "R" && view != "E") return {Resource};
+  const ViewResourceSet resources = ViewKindOf(config_.GridState).resources;
+  if (resources == ViewResourceSet::kChosen) return {Resource};
   data::ResourceListRequest request;
   request.withBlocks = config_.EnableBlocks;
-  request.raagOnly = !all && config_.LimitRAAG;
+  request.raagOnly = resources == ViewResourceSet::kGlanceList && config_.LimitRAAG;
   request.category = Category;
   return data::ResourceList(db_, config_, request);
 }

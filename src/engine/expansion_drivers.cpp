@@ -4,6 +4,7 @@
 #include "config/config.h"
 #include "db/connection.h"
 #include "engine/expansion_rows.h"
+#include "engine/view_kind.h"
 #include "util/ascii.h"
 #include "util/encoding.h"
 #include "util/sql_clause.h"
@@ -14,13 +15,6 @@ namespace {
 
 std::string loginOf(TSchedule& engine) {
   return util::cutToCodePoints(engine.configuration().LoginID, 30);
-}
-
-// The column upper-cased the way both databases agree on: ASCII letters only (SQLite's
-// UPPER folds nothing else, and PostgreSQL's would fold more).
-std::string upperAscii(const db::Dialect& dialect, std::string_view column) {
-  if (dialect.name() == "SQLite") return "UPPER(" + std::string(column) + ")";
-  return "TRANSLATE(" + std::string(column) + ",'abcdefghijklmnopqrstuvwxyz','ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
 }
 
 std::string upperText(std::string_view text) {
@@ -70,7 +64,7 @@ std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& r
   for (const auto& [column, text] : searched) {
     if (text.empty()) continue;
     const std::string condition =
-        upperAscii(dialect, column) + " LIKE " + dialect.text(containsPattern(text)) + " ESCAPE '!'";
+        dialect.upperAscii(column) + " LIKE " + dialect.text(containsPattern(text)) + " ESCAPE '!'";
     criteria = criteria.empty() ? condition : criteria + " AND " + condition;
   }
   return criteria;
@@ -90,11 +84,11 @@ ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request
       engine.Criteria = SearchCriteria(db.dialect(), request);
       const bool all = request.resource == util::TranslateText("Any Resource") ||
                        request.resource == util::TranslateText("Find available");
-      config.GridState = all ? "A" : "S";
+      config.GridState = all ? kAllResourcesCode : kOneResourceCode;
       outcome.cut = engine.Expand(purpose, false, request.rowLimit);
     } else {
       const bool all = request.resource.empty() || request.resource == util::TranslateText("All Resources");
-      config.GridState = all ? "A" : "S";
+      config.GridState = all ? kAllResourcesCode : kOneResourceCode;
       engine.DayStart = config.StartTime;
       engine.DayEnd = config.EndTime;
       engine.Category = request.category;

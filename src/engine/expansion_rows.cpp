@@ -15,11 +15,11 @@ enum Column { kID, kMeetingDate, kStartTime, kEndTime, kResource, kUserID, kAtte
 
 // Building an index from sorted rows is several times cheaper than growing it row by row,
 // so SQLite builds the scratch table's indexes afresh when many rows fill an empty table.
-// Not on PostgreSQL: each rebuild would leave dead rows in its system catalogue.
+// Only where a rebuild leaves nothing behind (see Dialect::rebuildsIndexesCheaply).
 constexpr std::size_t kRebuildIndexesFrom = 500;
 
 bool rebuildsIndexes(const db::Connection& db, bool tableWasEmpty, std::size_t rows) {
-  return tableWasEmpty && rows >= kRebuildIndexesFrom && db.dialect().name() == "SQLite";
+  return tableWasEmpty && rows >= kRebuildIndexesFrom && db.dialect().rebuildsIndexesCheaply();
 }
 
 const std::vector<std::string>& columnNames() {
@@ -33,12 +33,13 @@ const std::vector<std::string>& columnNames() {
 bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
   const db::Value user(login);
   const db::Value type(static_cast<int>(purpose));
-  const bool postgres = db.dialect().name() == "PostgreSQL";
-  // PostgreSQL never vacuums a temporary table, so deleted rows would pile up for the
-  // life of the session and slow every later expansion; emptying the table with
-  // TRUNCATE gives its space back at once. SQLite reuses freed pages by itself, and
-  // empties a table whole far faster than row by row through six indexes.
-  const char* const emptyTable = postgres ? "TRUNCATE bookingtmp" : "DELETE FROM bookingtmp";
+  // Where deleted rows of a temporary table keep their space, they would pile up for the
+  // life of the session and slow every later expansion; so there the table is emptied
+  // whole and the other rows put back. Everywhere, emptying a table whole is far faster
+  // than deleting row by row through six indexes.
+  const db::Dialect& dialect = db.dialect();
+  const bool keepsDeletedRows = dialect.keepsDeletedTemporaryRows();
+  const std::string emptyTable = dialect.emptyTable("bookingtmp");
   const char* const otherRows = " FROM bookingtmp WHERE UserID<>? OR Type<>? OR UserID IS NULL OR Type IS NULL";
   auto others = db.prepare(std::string("SELECT 1") + otherRows);
   others->bind(1, user);
@@ -49,11 +50,11 @@ bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpo
     db.exec(emptyTable);
     return true;
   }
-  if (!postgres) {
+  if (!keepsDeletedRows) {
     db.execute("DELETE FROM bookingtmp WHERE UserID=? AND Type=?", {user, type});
     return false;
   }
-  // Keep the other rows (another purpose's) across the TRUNCATE.
+  // Keep the other rows (another purpose's) across the emptying.
   std::string select = "SELECT ";
   for (const std::string& column : columnNames()) select += (select.size() > 7 ? "," : "") + column;
   auto query = db.prepare(select + otherRows);

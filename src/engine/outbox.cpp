@@ -17,16 +17,16 @@ void EnqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime n
 
 std::vector<OutboxMail> ClaimDueMail(db::Connection& db, util::DateTime now, std::chrono::milliseconds lease,
                                      int limit) {
-  const bool server = db.dialect().name() == "PostgreSQL";
-  // PostgreSQL: row locks decide who claims what, so the claim need not wait for saves.
-  // SQLite: one writer at a time; taking the write lock first avoids a failed upgrade.
-  db::Transaction transaction(db, server ? db::Transaction::Kind::kRead : db::Transaction::Kind::kWrite);
+  // With row locks, they decide who claims what, so the claim need not wait for saves.
+  // Without, one writer at a time: taking the write lock first avoids a failed upgrade.
+  const db::Dialect& dialect = db.dialect();
+  db::Transaction transaction(db, dialect.locksRows() ? db::Transaction::Kind::kRead : db::Transaction::Kind::kWrite);
   std::vector<OutboxMail> mails;
   {
     auto query = db.prepare(
         "SELECT ID,MailTo,MailCC,MailFrom,MailSubject,MailBody,Attempts FROM MailOutbox "
         "WHERE State=? AND NextAttempt<=? ORDER BY NextAttempt,ID LIMIT ?" +
-        std::string(server ? " FOR UPDATE SKIP LOCKED" : ""));
+        dialect.skipLockedRows());
     query->bind(1, static_cast<int>(OutboxState::kWaiting));
     query->bind(2, now);
     query->bind(3, limit);

@@ -91,9 +91,10 @@ class TSchedule {
   // With a `rowLimit` (0: none) only the earliest rowLimit rows by start time are written;
   // returns true when rows were left out at that limit.
   bool Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t rowLimit = 0);
-  // The resources an expansion covers: for views "A" and "O" the resource list of
-  // Category (with blocks when they are enabled); for "R" and "E" the same, limited to
-  // table RAAG when LimitRAAG is on; for every other view just Resource.
+  // The resources an expansion covers, as the view's row of the view table says
+  // (engine/view_kind.h): the resource list of Category (with blocks when they are
+  // enabled), limited to table RAAG when the view asks for it and LimitRAAG is on; or just
+  // Resource.
   std::vector<std::string> ViewResources();
 
   // --- Resource blocks (the blocks file as it is now) ---

@@ -10,6 +10,7 @@
 #include "data/equipment.h"
 #include "engine/fill_template.h"
 #include "engine/schedule.h"
+#include "engine/view_kind.h"
 #include "util/ascii.h"
 #include "util/translate.h"
 
@@ -75,7 +76,7 @@ class ItemText {
 }  // namespace
 
 std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
-  const bool monthly = config_.GridState == "M" || config_.GridState == "O";
+  const bool monthly = ViewKindOf(config_.GridState).isMonthView();
   const std::string lines = config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines);
   ItemText item{std::string(util::trimBlanks(lines))};
   // Optional groups: shown with their first field filled in when that field has a value.
@@ -106,7 +107,7 @@ std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
 std::string TSchedule::ItemField(const ScheduleItemRow& row, std::string_view name) {
   if (name == "Topic") return row.ID == -1 ? util::TranslateText("Unavailable") : row.Description;
   if (name == "Contact") return row.Contact;
-  if (name == "Resource") return config_.GridState == "O" ? row.Resource : std::string();
+  if (name == "Resource") return ViewKindOf(config_.GridState).itemsNameResource() ? row.Resource : std::string();
   if (name == "Attendance") return std::to_string(Attendance);
   if (name == "TotalAttendance") return std::to_string(TotalAttendance);
   if (name == "Capacity") return std::to_string(Capacity);

@@ -144,6 +144,9 @@ class Session {
   }
   // The current page; nullptr before the first show.
   Page* page() const { return page_.get(); }
+  // Whether a show() since the current event began (or since the page was last sent)
+  // replaced the page: a handler that may hand over to another page asks this.
+  bool pageReplaced() const { return pageReplaced_; }
   // Increases whenever a full page is sent; events name the serial of the page they came from.
   std::int64_t serial() const { return serial_; }
 

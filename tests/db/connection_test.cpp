@@ -282,6 +282,30 @@ TEST_P(ConnectionTest, RepairRebuildsTheIndexesOfAHealthyTable) {
   EXPECT_THROW(connection().repairTable("NoSuchTable"), db::Error);
 }
 
+TEST_P(ConnectionTest, UpperAsciiFoldsOnlyAsciiLetters) {
+  insertItem("caf\xC3\xA9 z", kDay, kStamp, Time());
+  const std::string upper = connection().dialect().upperAscii("Name");
+  EXPECT_EQ(connection().queryValue("SELECT " + upper + " FROM Items"), Value("CAF\xC3\xA9 Z"));
+}
+
+TEST_P(ConnectionTest, EmptyTableRemovesEveryRow) {
+  insertItem("a", kDay, kStamp, Time());
+  insertItem("b", kDay, kStamp, Time());
+  const db::Dialect& d = connection().dialect();
+  connection().exec(d.emptyTable(d.quoteIdentifier(d.storedName("Items"))));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Items"), 0);
+}
+
+TEST_P(ConnectionTest, IdentityContinuesPastRowsWithIdentifiersOfTheirOwn) {
+  connection().execute("INSERT INTO Items (ID, Name, Day, Stamp, Clock, Flag) VALUES (?, ?, ?, ?, ?, ?)",
+                       {Value(50), Value("own"), Value(kDay), Value(kStamp), Value(Time()), Value(true)});
+  for (const std::string& statement : connection().dialect().advanceIdentity("Items", "ID")) {
+    connection().exec(statement);
+  }
+  insertItem("next", kDay, kStamp, Time());
+  EXPECT_GT(connection().queryValue("SELECT ID FROM Items WHERE Name = 'next'").asInteger(), 50);
+}
+
 QUORVAL_ON_ALL_BACKENDS(ConnectionTest);
 
 }  // namespace

@@ -29,9 +29,9 @@ TEST_P(LoadMeetRecTest, CopiesTheRowAndLooksUpTheExtension) {
                               "Carl", std::string(250, 't')});
   db().execute("UPDATE Bookings SET Notes=?,Catering=?,Color=?,Attendance=? WHERE ID=?",
                {"notes", "tea", 255, 12, static_cast<long long>(id)});
-  TMeetRec record;
-  record.Equipment = "Beamer";
-  ASSERT_TRUE(LoadMeetRec(db(), record, id));
+  const std::optional<TMeetRec> loaded = LoadMeetRec(db(), id);
+  ASSERT_TRUE(loaded);
+  const TMeetRec& record = *loaded;
   EXPECT_EQ(record.StartDate, day("2012-03-07"));
   EXPECT_EQ(record.StartTime.iso(), "2012-03-07 22:00:00");
   EXPECT_EQ(record.EndTime.iso(), "2012-03-08 01:30:00");
@@ -48,16 +48,16 @@ TEST_P(LoadMeetRecTest, CopiesTheRowAndLooksUpTheExtension) {
   EXPECT_EQ(record.Freq, "w1-42");
   EXPECT_EQ(record.Color, 255);
   EXPECT_EQ(record.Attendance, 12);
-  EXPECT_EQ(record.Equipment, "Beamer");  // left as it was
+  EXPECT_EQ(record.Equipment, "");  // equipment is stored apart
 }
 
 TEST_P(LoadMeetRecTest, OneTimeBookingEndsOnTheDateOfItsEnd) {
   const auto id = addBooking({"RoomA", "s", "2012-03-07 22:00", "2012-03-08 01:30", "2015-01-01"});
-  TMeetRec record;
-  ASSERT_TRUE(LoadMeetRec(db(), record, id));
-  EXPECT_EQ(record.EndDate, day("2012-03-08"));
-  EXPECT_EQ(record.Extension, "");
-  EXPECT_FALSE(LoadMeetRec(db(), record, id + 1));
+  const std::optional<TMeetRec> record = LoadMeetRec(db(), id);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->EndDate, day("2012-03-08"));
+  EXPECT_EQ(record->Extension, "");
+  EXPECT_FALSE(LoadMeetRec(db(), id + 1));
 }
 
 QUORVAL_ON_ALL_BACKENDS(LoadMeetRecTest);

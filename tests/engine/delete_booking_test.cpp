@@ -18,7 +18,7 @@ class DeleteBooking : public SaveTest {
     freed_ = addBooking({.resource = "Room 1", .freq = "s", .start = "2012-03-05 10:00", .end = "2012-03-05 12:00",
                          .contact = "Ann", .topic = "Budget"});
     addEquipment(freed_, "Projector");
-    ASSERT_TRUE(LoadMeetRec(db(), engine().OldMeetRec, freed_));
+    ASSERT_TRUE(loadOld(freed_));
   }
   void addRequest(const char* from, const char* to, double hours, const std::string& contact = "Carl",
                   const char* date = "2012-03-05") {

@@ -28,8 +28,7 @@ class DetachOccurrenceTest : public SaveTest {
   // the series as loaded before, saved as a one-time booking that carries the equipment
   // stored for the series.
   bool moveOccurrence(const char* date, const char* from, const char* to) {
-    TMeetRec loaded;
-    EXPECT_TRUE(LoadMeetRec(db(), loaded, series_));
+    const TMeetRec loaded = LoadMeetRec(db(), series_).value();
     return DetachOccurrence(engine(), {series_, day(date)}, [&] {
       TMeetRec moved = loaded;
       moved.Freq = "s";

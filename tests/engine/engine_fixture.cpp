@@ -7,6 +7,7 @@
 #include "data/migrations.h"
 #include "data/schema.h"
 #include "db/connection.h"
+#include "engine/booking_loader.h"
 #include "engine/schedule_rows.h"
 
 namespace engine::testing {
@@ -52,6 +53,13 @@ void EngineTest::TearDown() {
   engine_.reset();
   config_.reset();
   DatabaseTest::TearDown();
+}
+
+bool EngineTest::loadOld(std::int64_t bookingId) {
+  std::optional<TMeetRec> stored = LoadMeetRec(db(), bookingId);
+  if (!stored) return false;
+  engine().OldMeetRec = std::move(*stored);
+  return true;
 }
 
 std::int64_t EngineTest::addBooking(const BookingSpec& booking) {

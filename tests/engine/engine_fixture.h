@@ -42,6 +42,9 @@ class EngineTest : public testing_support::DatabaseTest {
   void addResource(const std::string& name, const std::string& category = "Rooms", bool active = true,
                    int capacity = 0);
   void addEquipment(std::int64_t bookingId, const std::string& resource);
+  // Loads the stored booking as the engine's OldMeetRec, as a page does before a change;
+  // false when there is no such booking.
+  bool loadOld(std::int64_t bookingId);
   void cancel(std::int64_t bookingId, const char* date);
   void addUnavailable(const std::string& resource, std::optional<int> day, const char* dateFrom, const char* dateTo,
                       const char* timeFrom, const char* timeTo);

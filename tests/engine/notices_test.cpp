@@ -167,7 +167,7 @@ TEST_P(Notices, SenderFromTheDomainWhenNoDefaultSender) {
   ASSERT_EQ(save(), "");
   EXPECT_EQ(config().Mail.MailFrom, util::WindowsUserName() + "@example.org");
   const std::int64_t id = db().queryValue("SELECT ID FROM Bookings").asInteger();
-  ASSERT_TRUE(LoadMeetRec(db(), engine().OldMeetRec, id));
+  ASSERT_TRUE(loadOld(id));
   ASSERT_TRUE(engine().DeleteBooking(id));
   EXPECT_EQ(config().Mail.MailFrom, "ann@example.org") << "a delete is sent in the name of the login";
 }
@@ -181,7 +181,7 @@ TEST_P(Notices, DeletingARequestedBookingRejectsItThenAnnouncesTheDeletion) {
                                 .end = "2012-03-05 10:00", .attendees = "bob@example.org", .contact = "Ann",
                                 .topic = "Budget"});
     db().execute("UPDATE Bookings SET Status='Q' WHERE ID=?", {db::Value(id)});
-    ASSERT_TRUE(LoadMeetRec(db(), engine().OldMeetRec, id));
+    ASSERT_TRUE(loadOld(id));
     ASSERT_TRUE(engine().DeleteBooking(id));
     Rows expected{"bob@example.org | rooms@example.org | booking@example.org | "
                   "Booking of resource Room 1 on 9:00 AM has been deleted."};

@@ -53,8 +53,9 @@ void SaveTest::prepare(const std::string& resource, const char* start, const cha
 }
 
 void SaveTest::prepareChange(std::int64_t id, const char* start, const char* end) {
-  TMeetRec stored;
-  ASSERT_TRUE(LoadMeetRec(db(), stored, id));
+  const std::optional<TMeetRec> loaded = LoadMeetRec(db(), id);
+  ASSERT_TRUE(loaded);
+  const TMeetRec& stored = *loaded;
   prepare(stored.Resource, start, end, stored.Freq);
   engine().MeetRec.Topic = stored.Topic;
   engine().MeetRec.Contact = stored.Contact;

@@ -57,8 +57,9 @@ TfrmAddBooking& BookingPageTest::openNew(const std::string& resource, util::Date
 TfrmAddBooking& BookingPageTest::openStored(std::int64_t id, const std::string& action) {
   user().Config.BookingAction = action;
   engine().EditID = action == "C" ? -1 : id;
-  engine().OldMeetRec = engine::TMeetRec();
-  EXPECT_TRUE(engine::LoadMeetRec(*user().DB, engine().OldMeetRec, id));
+  const std::optional<engine::TMeetRec> loaded = engine::LoadMeetRec(*user().DB, id);
+  EXPECT_TRUE(loaded);
+  engine().OldMeetRec = loaded.value_or(engine::TMeetRec());
   return driver_.show<TfrmAddBooking>(EditorStart{"", user().SessionDate, {}, {}});
 }
 

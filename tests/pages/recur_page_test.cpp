@@ -22,8 +22,9 @@ class RecurPageTest : public BookingPageTest {
     user().Config.BookingAction = action;
     user().SessionDate = date;
     engine().EditID = id;
-    engine().OldMeetRec = engine::TMeetRec();
-    EXPECT_TRUE(engine::LoadMeetRec(*user().DB, engine().OldMeetRec, id));
+    const std::optional<engine::TMeetRec> loaded = engine::LoadMeetRec(*user().DB, id);
+    EXPECT_TRUE(loaded);
+    engine().OldMeetRec = loaded.value_or(engine::TMeetRec());
     return driver_.show<TfrmRecur>(id, openEditor, std::move(move));
   }
   web::testing::EventResult choose(int entry) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "db/open.h"
+#include "engine/view_kind.h"
 #include "pages/booking/add_booking_page.h"
 #include "pages/booking/recur_page.h"
 #include "pages/data_manager/data_manager_page.h"
@@ -142,6 +143,51 @@ TEST_F(SchedulePageTest, ViewTogglesAndCheckMarks) {
   for (const auto& caption : planner().headerCaptions()) highlighted += caption.highlighted ? 1 : 0;
   EXPECT_EQ(highlighted, 1);
   EXPECT_TRUE(planner().headerCaptions()[2].highlighted);  // after the side bar's caption: Sun, Mon
+}
+
+// Every view of the table, switched to from its menu entry (and its tool button when it
+// has one) on Monday 4 March 2024 with two rooms: the columns and grid it shows.
+TEST_F(SchedulePageTest, EveryViewOfTheTableShowsItsColumns) {
+  struct Expected {
+    const char* code;
+    int positions;
+    const char* firstCaption;  // after the side bar's caption
+    web::PlannerType type;
+  };
+  const Expected expected[] = {
+      {"W", 7, "Sun - 3", web::PlannerType::kDay},     {"K", 5, "Mon - 4", web::PlannerType::kDay},
+      {"R", 2, "Room 1", web::PlannerType::kDay},      {"E", 14, "Sun - 3", web::PlannerType::kDay},
+      {"M", 1, "Mon - 3", web::PlannerType::kMonth},   {"O", 1, "Mon - 3", web::PlannerType::kMonth},
+  };
+  open();
+  auto& menu = driver_.control<web::MenuBar>("MainMenu1");
+  int switched = 0;
+  for (const engine::ViewKind& view : engine::ViewKinds()) {
+    if (view.menuItem.empty()) continue;
+    const auto found = std::find_if(std::begin(expected), std::end(expected),
+                                    [&](const Expected& e) { return view.code == e.code; });
+    ASSERT_NE(found, std::end(expected)) << view.code;
+    const std::string item(view.menuItem);
+    for (int way = 0; way < (view.tool.name.empty() ? 1 : 2); ++way) {
+      const EventResult result = way == 0 ? clickMenu(item) : driver_.fire(std::string(view.tool.name), "click");
+      EXPECT_TRUE(result.alerts.empty()) << item;
+      EXPECT_EQ(config().GridState, view.code);
+      for (const engine::ViewKind& other : engine::ViewKinds()) {
+        if (!other.menuItem.empty()) {
+          EXPECT_EQ(menu.findItem(std::string(other.menuItem))->checked(), &other == &view) << item;
+        }
+      }
+      EXPECT_EQ(planner().positions(), found->positions) << item;
+      EXPECT_EQ(planner().type(), found->type) << item;
+      EXPECT_EQ(planner().headerCaptions().at(1).text, found->firstCaption) << item;
+      // The same entry again goes back to the day view.
+      clickMenu(item);
+      EXPECT_EQ(config().GridState, "N");
+      EXPECT_EQ(planner().positions(), 1);
+    }
+    ++switched;
+  }
+  EXPECT_EQ(switched, static_cast<int>(std::size(expected)));
 }
 
 TEST_F(SchedulePageTest, FillingPlacesTextsColoursAndUnavailablePeriods) {

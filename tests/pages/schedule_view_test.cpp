@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config.h"
+#include "engine/view_kind.h"
 #include "pages/schedule/schedule_view.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"
@@ -104,8 +105,8 @@ TEST_F(ScheduleView, DateStepsFollowTheView) {
   EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), true), ymd(9999, 12, 15));
   EXPECT_EQ(StepDate("O", ymd(1, 1, 15), false), ymd(1, 1, 15));
   EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), false), ymd(9999, 11, 15));
-  EXPECT_EQ(ViewRange("K", ymd(2026, 12, 16)).first, ymd(2026, 12, 14));
-  EXPECT_EQ(ViewRange("W", ymd(2026, 12, 16)).last, ymd(2026, 12, 19));
+  EXPECT_EQ(engine::ViewKindOf("K").firstDate(ymd(2026, 12, 16)), ymd(2026, 12, 14));
+  EXPECT_EQ(engine::ViewKindOf("W").lastDate(ymd(2026, 12, 16)), ymd(2026, 12, 19));
 }
 
 TEST_F(ScheduleView, WeekColumnDatesCrossMonthEnds) {

@@ -109,8 +109,11 @@ TEST(WebPage, HandlerExceptionBecomesOneAlertAndSessionLivesOn) {
 TEST(WebPage, ShowReplacesThePageAfterTheHandlerAndOldSerialReloads) {
   PageDriver driver(countingState());
   auto& first = driver.show<FormPage>();
-  first.btnNext_.onClick([&first] {
+  std::vector<bool> replaced;
+  first.btnNext_.onClick([&first, &replaced] {
+    replaced.push_back(first.session().pageReplaced());
     first.session().show<SecondPage>("Hello");
+    replaced.push_back(first.session().pageReplaced());
     // The page that called show is still usable until its handler returns.
     first.lblOut_.setCaption("still here");
   });
@@ -125,6 +128,7 @@ TEST(WebPage, ShowReplacesThePageAfterTheHandlerAndOldSerialReloads) {
   EXPECT_GT(driver.serial(), oldSerial);
   EXPECT_EQ(FormPage::destroyed, destroyedBefore + 1);
   EXPECT_NE(dynamic_cast<SecondPage*>(&driver.page()), nullptr);
+  EXPECT_THAT(replaced, ElementsAre(false, true));
 
   const auto late = driver.post({{"serial", oldSerial}, {"control", "btnNext"}, {"event", "click"}});
   EXPECT_TRUE(late.reload);

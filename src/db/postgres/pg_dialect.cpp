@@ -53,4 +53,20 @@ std::vector<std::string> PgDialect::repairTable(std::string_view quotedTable) co
   return {"REINDEX TABLE " + std::string(quotedTable)};
 }
 
+// PostgreSQL's UPPER follows the locale and would fold more than ASCII letters.
+std::string PgDialect::upperAscii(std::string_view expression) const {
+  return "TRANSLATE(" + std::string(expression) + ",'abcdefghijklmnopqrstuvwxyz','ABCDEFGHIJKLMNOPQRSTUVWXYZ')";
+}
+
+std::string PgDialect::emptyTable(std::string_view quotedTable) const {
+  return "TRUNCATE " + std::string(quotedTable);
+}
+
+std::vector<std::string> PgDialect::advanceIdentity(std::string_view table, std::string_view column) const {
+  const std::string quotedTable = quoteIdentifier(storedName(table));
+  return {"SELECT setval(pg_get_serial_sequence(" + literal(Value(quotedTable)) + "," +
+          literal(Value(storedName(column))) + "), (SELECT MAX(" + quoteIdentifier(storedName(column)) + ") FROM " +
+          quotedTable + "))"};
+}
+
 }  // namespace db

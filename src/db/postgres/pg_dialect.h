@@ -23,6 +23,14 @@ class PgDialect final : public Dialect {
   std::vector<std::string> beginWriteTransaction() const override;
   std::vector<std::string> repairTable(std::string_view quotedTable) const override;
   std::string rowIdentity() const override { return "ctid"; }
+  std::string upperAscii(std::string_view expression) const override;
+  bool locksRows() const override { return true; }
+  bool rebuildsIndexesCheaply() const override { return false; }
+  bool keepsDeletedTemporaryRows() const override { return true; }
+  // TRUNCATE: gives the table's space back at once, which DELETE would not.
+  std::string emptyTable(std::string_view quotedTable) const override;
+  std::vector<std::string> refreshStatistics() const override { return {"VACUUM ANALYZE"}; }
+  std::vector<std::string> advanceIdentity(std::string_view table, std::string_view column) const override;
 };
 
 }  // namespace db

@@ -73,4 +73,13 @@ std::vector<std::string> SqliteDialect::repairTable(std::string_view quotedTable
   return {"REINDEX " + std::string(quotedTable)};
 }
 
+// SQLite's UPPER folds ASCII letters only.
+std::string SqliteDialect::upperAscii(std::string_view expression) const {
+  return "UPPER(" + std::string(expression) + ")";
+}
+
+std::string SqliteDialect::emptyTable(std::string_view quotedTable) const {
+  return "DELETE FROM " + std::string(quotedTable);
+}
+
 }  // namespace db

@@ -29,6 +29,16 @@ class SqliteDialect final : public Dialect {
   std::vector<std::string> beginWriteTransaction() const override;
   std::vector<std::string> repairTable(std::string_view quotedTable) const override;
   std::string rowIdentity() const override { return "rowid"; }
+  std::string upperAscii(std::string_view expression) const override;
+  bool locksRows() const override { return false; }
+  bool rebuildsIndexesCheaply() const override { return true; }
+  bool keepsDeletedTemporaryRows() const override { return false; }
+  // DELETE without WHERE: SQLite drops the table's pages whole instead of row by row.
+  std::string emptyTable(std::string_view quotedTable) const override;
+  // None: without ANALYZE's statistics the planner's choice for our queries is the index
+  // each names, which is what the server runs with.
+  std::vector<std::string> refreshStatistics() const override { return {}; }
+  std::vector<std::string> advanceIdentity(std::string_view, std::string_view) const override { return {}; }
 };
 
 }  // namespace db

@@ -2,9 +2,9 @@
 #include "pages/config/config_checks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "config/settings.h"
 #include "data/mail_address.h"
 #include "util/text.h"
 #include "util/translate.h"
@@ -23,18 +23,10 @@ std::string notValidTime(const std::string& text) { return "'" + text + "' " + T
 
 }  // namespace
 
-std::optional<int> DigitsValue(const std::string& text) {
-  if (!util::IsDigits(text)) return std::nullopt;
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<ConfigRefusal> CheckConfigEntries(const ConfigEntries& e, const util::LocaleSettings& locale) {
   const std::string badInterval = e.interval + TranslateText(" is not a valid schedule interval.");
-  const auto interval = DigitsValue(e.interval);
-  if (!interval || *interval < 1) return refuse(badInterval, ConfigTab::kDateTime);
+  const auto interval = config::TypedWholeNumber(&config::TConfig::Interval, e.interval);
+  if (!interval) return refuse(badInterval, ConfigTab::kDateTime);
 
   const auto start = util::parseTime(e.start, locale);
   if (!start) return refuse(notValidTime(e.start), ConfigTab::kDateTime);
@@ -52,24 +44,23 @@ std::optional<ConfigRefusal> CheckConfigEntries(const ConfigEntries& e, const ut
       e.bookingShapeChoices.end()) {
     return refuse(e.bookingShape + TranslateText(" is not a valid booking shape."), ConfigTab::kSchedule);
   }
-  if (!DigitsValue(e.monthsInAdvance)) {
+  if (!config::TypedWholeNumber(&config::TConfig::AllowBookingXMonthsInAdvance, e.monthsInAdvance)) {
     return refuse(e.monthsInAdvance + TranslateText(" is not a valid number of months."), ConfigTab::kDateTime);
   }
-  if (!DigitsValue(e.refreshSeconds)) {
+  if (!config::TypedWholeNumber(&config::TConfig::RefreshRate, e.refreshSeconds)) {
     return refuse(e.refreshSeconds + TranslateText(" is not a valid number of seconds."), ConfigTab::kDateTime);
   }
-  if (!DigitsValue(e.minColumnWidth)) {
+  if (!config::TypedWholeNumber(&config::TConfig::MinColWidth, e.minColumnWidth)) {
     return refuse(e.minColumnWidth + TranslateText(" is not a valid Minimum Column Width."), ConfigTab::kSchedule);
   }
-  if (!DigitsValue(e.rowHeight)) {
+  if (!config::TypedWholeNumber(&config::TConfig::MinRowHeight, e.rowHeight)) {
     return refuse(e.rowHeight + TranslateText(" is not a valid Minimum Row Height."), ConfigTab::kSchedule);
   }
   const auto range = util::parseDecimal(e.reminderDayRange, locale);
   if (!range || !std::isfinite(*range) || *range < 0) {
     return refuse(e.reminderDayRange + TranslateText(" is not a valid number of days."), ConfigTab::kEMail);
   }
-  const auto port = DigitsValue(e.smtpPort);
-  if (!port || *port > 65535) {
+  if (!config::TypedWholeNumber(&config::TMail::SMTPPort, e.smtpPort)) {
     return refuse(e.smtpPort + " " + TranslateText("is not a valid SMTP port."), ConfigTab::kEMail);
   }
   if (!e.defaultFromAddress.empty() && !data::IsValidEMailAddress(e.defaultFromAddress)) {

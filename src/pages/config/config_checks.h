@@ -38,10 +38,8 @@ struct ConfigRefusal {
 // day), the sidebar position, the booking shape, the months, seconds, column width and row height (digits),
 // the reminder range (a number, not negative), the SMTP port (digits, at most 65535), the
 // sender, catering and domain addresses; last, when the default end date is off, the end
-// date. Whole numbers that do not fit the setting are refused like other wrong entries.
+// date. Whole numbers are digits alone within their setting's declared range
+// (config/settings.h); others are refused like other wrong entries.
 std::optional<ConfigRefusal> CheckConfigEntries(const ConfigEntries& entries, const util::LocaleSettings& locale);
-
-// The whole number of a text of digits 0-9 alone that fits in 32 bits; nullopt otherwise.
-std::optional<int> DigitsValue(const std::string& text);
 
 }  // namespace pages

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config/config.h"
+#include "config/settings.h"
 #include "config/templates.h"
 #include "data/blocks.h"
 #include "data/colours.h"
@@ -49,16 +50,15 @@ constexpr MailScript kMailScripts[7] = {
 // Shown in this order on the tab.
 constexpr int kMailScriptOrder[7] = {0, 1, 5, 2, 3, 4, 6};
 
+// In the order of kTermFields.
 struct Term {
   const char* name;
   const char* caption;
-  const char* word;  // the default
 };
 constexpr Term kTerms[7] = {
-    {"edtResourceTerm", "Resource:", "Resource"},    {"edtTopicTerm", "Topic:", "Topic"},
-    {"edtNotesTerm", "Notes:", "Notes"},             {"edtContactTerm", "Contact:", "Contact"},
-    {"edtExtensionTerm", "Extension:", "Extension"}, {"edtEquipmentTerm", "Equipment:", "Equipment"},
-    {"edtCateringTerm", "Catering:", "Catering"},
+    {"edtResourceTerm", "Resource:"},   {"edtTopicTerm", "Topic:"},         {"edtNotesTerm", "Notes:"},
+    {"edtContactTerm", "Contact:"},     {"edtExtensionTerm", "Extension:"}, {"edtEquipmentTerm", "Equipment:"},
+    {"edtCateringTerm", "Catering:"},
 };
 
 // The date field's own pattern (d, m, y tokens) for the locale's short date format.
@@ -301,9 +301,7 @@ void TfrmConfig::fillControls() {
   edtReminderDayRange_.setText(data::FieldText(db::Value(mail.ReminderDayRange), c.locale));
   edtCateringEmail_.setText(c.CateringEmail);
 
-  const std::string* words[7] = {&c.ResourceTerm,  &c.TopicTerm,     &c.NotesTerm,   &c.ContactTerm,
-                                 &c.ExtensionTerm, &c.EquipmentTerm, &c.CateringTerm};
-  for (std::size_t i = 0; i < std::size(words); ++i) terms_[i]->setText(*words[i]);
+  for (std::size_t i = 0; i < std::size(kTermFields); ++i) terms_[i]->setText(c.*kTermFields[i]);
 }
 
 void TfrmConfig::fillBlocks() {
@@ -343,7 +341,7 @@ void TfrmConfig::chkRequireBookingApprovalClick() {
 }
 
 void TfrmConfig::btnRestoreDefaultsClick() {
-  for (std::size_t i = 0; i < std::size(kTerms); ++i) terms_[i]->setText(kTerms[i].word);
+  for (std::size_t i = 0; i < std::size(kTermFields); ++i) terms_[i]->setText(config::DefaultText(kTermFields[i]));
 }
 
 void TfrmConfig::btnNewBlockClick() {

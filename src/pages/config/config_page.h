@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/config.h"
 #include "pages/config/config_checks.h"
 #include "util/translate.h"
 #include "web/controls.h"
@@ -16,6 +17,12 @@ class TIWUserSession;
 namespace pages {
 
 class UserSessionState;
+
+// The settings of the Terms tab's fields, in their order.
+inline constexpr std::string config::TConfig::*kTermFields[7] = {
+    &config::TConfig::ResourceTerm,  &config::TConfig::TopicTerm,     &config::TConfig::NotesTerm,
+    &config::TConfig::ContactTerm,   &config::TConfig::ExtensionTerm, &config::TConfig::EquipmentTerm,
+    &config::TConfig::CateringTerm};
 
 // Only level "A" may open the page or act on it; every handler checks that on the server.
 class TfrmConfig final : public web::Page {

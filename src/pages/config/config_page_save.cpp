@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/resource_blocks.h"
+#include "config/settings.h"
 #include "config/templates.h"
 #include "data/blocks.h"
 #include "data/colours.h"
@@ -25,8 +26,6 @@ using util::TranslateText;
 namespace {
 
 constexpr const char* kBulletinFile = "Bulletin.Dt";
-constexpr const char* kDefaultTerms[7] = {"Resource", "Topic", "Notes", "Contact", "Extension", "Equipment",
-                                          "Catering"};
 
 }  // namespace
 
@@ -110,19 +109,19 @@ void TfrmConfig::saveSettings() {
   c.AllowUserEdits = chkAllowUserEdits_.checked();
   c.AllowUserDeletes = chkAllowUserDeletes_.checked();
   // The checks have read every number below.
-  c.MinColWidth = *DigitsValue(edtMinCol_.text());
-  c.MinRowHeight = *DigitsValue(edtMinRowHeight_.text());
-  c.AllowBookingXMonthsInAdvance = *DigitsValue(edtAllowBookingXMonthsInAdvance_.text());
+  c.MinColWidth = *config::TypedWholeNumber(&config::TConfig::MinColWidth, edtMinCol_.text());
+  c.MinRowHeight = *config::TypedWholeNumber(&config::TConfig::MinRowHeight, edtMinRowHeight_.text());
+  c.AllowBookingXMonthsInAdvance = *config::TypedWholeNumber(&config::TConfig::AllowBookingXMonthsInAdvance, edtAllowBookingXMonthsInAdvance_.text());
   c.ShowTopicHighlight = chkShowTopicHighlight_.checked();
   c.AutoRefresh = chkAutoRefresh_.checked();
-  c.RefreshRate = *DigitsValue(edtRefreshRate_.text());
+  c.RefreshRate = *config::TypedWholeNumber(&config::TConfig::RefreshRate, edtRefreshRate_.text());
   c.SidebarPosition = cboSidebarPosition_.itemIndex();
   c.BookingShape = cboBookingShape_.itemIndex();
   c.ScheduleColor = data::ColorValue(ccboBackground_.text());
   c.DefaultBookingColor = data::ColorValue(ccboDefaultBooking_.text());
   c.UnavailableColor = data::ColorValue(ccboUnavailableColor_.text());
   c.SetDayTimes(*util::parseTime(cedtStart_.text(), locale), *util::parseTime(cedtEnd_.text(), locale));
-  c.Interval = *DigitsValue(edtInc_.text());
+  c.Interval = *config::TypedWholeNumber(&config::TConfig::Interval, edtInc_.text());
   if (session_.Schedule) {
     session_.Schedule->DayStart = c.StartTime;
     session_.Schedule->DayEnd = c.EndTime;
@@ -143,7 +142,7 @@ void TfrmConfig::saveSettings() {
 
   config::TMail& mail = c.Mail;
   mail.HostAddress = edtSMTPHost_.text();
-  mail.SMTPPort = static_cast<std::uint16_t>(*DigitsValue(edtSMTPPort_.text()));
+  mail.SMTPPort = static_cast<std::uint16_t>(*config::TypedWholeNumber(&config::TMail::SMTPPort, edtSMTPPort_.text()));
   mail.NotifyAttendees = chkNotifyAttendees_.checked();
   mail.AutoNotify = chkAutoNotify_.checked();
   mail.Authentication = chkAuthentication_.checked();
@@ -158,10 +157,8 @@ void TfrmConfig::saveSettings() {
   mail.ReminderDayRange = *util::parseDecimal(edtReminderDayRange_.text(), locale);
   c.CateringEmail = edtCateringEmail_.text();
 
-  std::string* words[7] = {&c.ResourceTerm,  &c.TopicTerm,     &c.NotesTerm,   &c.ContactTerm,
-                           &c.ExtensionTerm, &c.EquipmentTerm, &c.CateringTerm};
-  for (std::size_t i = 0; i < std::size(words); ++i) {
-    *words[i] = terms_[i]->text().empty() ? std::string(kDefaultTerms[i]) : terms_[i]->text();
+  for (std::size_t i = 0; i < std::size(kTermFields); ++i) {
+    c.*kTermFields[i] = terms_[i]->text().empty() ? config::DefaultText(kTermFields[i]) : terms_[i]->text();
   }
   c.LimitRAAG = chkLimitRAAG_.checked();
 }

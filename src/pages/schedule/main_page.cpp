@@ -1,6 +1,7 @@
 // The schedule page: its controls, menu and tool buttons, and the pages it opens.
 #include "pages/schedule/main_page.h"
 
+#include "engine/view_kind.h"
 #include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/security.h"
@@ -62,30 +63,35 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.u
 
 void TfrmMain::buildToolbar() {
   struct Tool {
-    const char* name;
-    const char* hint;
-    const char* image;
+    std::string_view name;
+    std::string_view hint;
+    std::string_view image;
     std::function<void()> action;
   };
-  const Tool tools[] = {
+  std::vector<Tool> tools = {
       {"btnAdd", "Add Booking", "./Files/cal-add.gif", [this] { addClick(); }},
       {"btnEdit", "Edit Booking", "./Files/cal-edit.gif", [this] { EditBooking(); }},
       {"btnCopy", "Copy Booking", "./Files/cal-copy.gif", [this] { CopyBooking(); }},
       {"btnFind", "Find Booking", "./Files/cal-find.gif", [this] { findClick(); }},
       {"btnFindNext", "Find Next Booking", "./Files/cal-find-next.gif", [this] { FindNext(); }},
       {"btnRefresh", "Refresh Schedule", "./Files/cal-refresh.gif", [this] { Refresh(); }},
-      {"btnWAAG", "Week At A Glance View", "./Files/cal-week.gif", [this] { ToggleView("W"); }},
-      {"btnRAAG", "Resources At A Glance View", "./Files/cal-resources.gif", [this] { ToggleView("R"); }},
-      {"btnMAAG", "Month At A Glance View", "./Files/cal-month.gif", [this] { ToggleView("M"); }},
-      {"btnOptions", "Set configuration options", "./Files/config.gif", [this] { showOptions(*this); }},
-      {"btnData", "Manage data", "./Files/datamgr.gif", [this] { showDataPage(*this); }},
-      {"btnReports", "View reports", "./Files/reports.gif", [this] { showReports(session()); }},
   };
+  // The views' buttons come between the refresh button and the options button.
+  for (const engine::ViewKind& view : engine::ViewKinds()) {
+    if (view.tool.name.empty()) continue;
+    std::string code(view.code);
+    tools.push_back({view.tool.name, view.tool.hint, view.tool.image, [this, code] { ToggleView(code); }});
+  }
+  tools.insert(tools.end(),
+               {{"btnOptions", "Set configuration options", "./Files/config.gif", [this] { showOptions(*this); }},
+                {"btnData", "Manage data", "./Files/datamgr.gif", [this] { showDataPage(*this); }},
+                {"btnReports", "View reports", "./Files/reports.gif", [this] { showReports(session()); }}});
   for (const Tool& tool : tools) {
-    auto& button = rgnTools_.add<web::ImageButton>(tool.name, tool.image, TranslateText(tool.hint));
+    auto& button = rgnTools_.add<web::ImageButton>(std::string(tool.name), std::string(tool.image),
+                                                   TranslateText(tool.hint));
     button.onClick(tool.action);
     // Copying starts from the menu only: the button stays off.
-    if (std::string_view(tool.name) == "btnCopy") button.setEnabled(false);
+    if (tool.name == "btnCopy") button.setEnabled(false);
   }
   rgnTools_.add<web::ImageButton>("IWImageFile1", "./Files/help.gif", TranslateText("Get help"))
       .onClick([this] { helpClick("/Files/schedule.html"); });
@@ -119,12 +125,12 @@ void TfrmMain::buildMenu() {
   bookings.add("mnuRefresh", TranslateText("Refresh &Schedule"), "Ctrl+R").onClick([this] { Refresh(); });
 
   web::MenuItem& view = MainMenu1_.add("mnuView", TranslateText("&View"));
-  view.add("mnuWAAG", TranslateText("&Week at a Glance"), "Alt+W").onClick([this] { ToggleView("W"); });
-  view.add("mnuKAAG", TranslateText("Weekda&ys at a Glance"), "Alt+K").onClick([this] { ToggleView("K"); });
-  view.add("mnuRAAG", TranslateText("Re&sources at a Glance"), "Alt+R").onClick([this] { ToggleView("R"); });
-  view.add("mnuEAAG", TranslateText("R&esources this Week"), "Alt+E").onClick([this] { ToggleView("E"); });
-  view.add("mnuMAAG", TranslateText("Mo&nth at a Glance"), "Alt+M").onClick([this] { ToggleView("M"); });
-  view.add("mnuOAAG", TranslateText("Res&ources this Month")).onClick([this] { ToggleView("O"); });
+  for (const engine::ViewKind& kind : engine::ViewKinds()) {
+    if (kind.menuItem.empty()) continue;
+    std::string code(kind.code);
+    view.add(std::string(kind.menuItem), TranslateText(kind.caption), std::string(kind.shortcut))
+        .onClick([this, code] { ToggleView(code); });
+  }
   view.addSeparator();
   view.add("mnuNextDate", TranslateText("Ne&xt Date"), "Ctrl+N").onClick([this] { NextDate(); });
   view.add("mnuPrevDate", TranslateText("Pre&vious Date"), "Ctrl+P").onClick([this] { PreviousDate(); });

@@ -54,9 +54,16 @@ class TfrmMain final : public web::Page {
   void ViewBooking();
   void CopyBooking();
   void DeleteBooking();
+  // What OpenBooking did with the booking.
+  enum class Opened {
+    kRefused,     // not found or not allowed; the reason is shown
+    kHandedOver,  // a series: the recurring choice takes over
+    kReady,       // loaded for the change (the editor shown when asked for)
+    kDeleted,     // the delete itself is done
+  };
   // Loads booking `id` for BookingAction and opens what comes next (the recurring
-  // choice, the editor, or the delete itself). True when the caller may go on.
-  bool OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move = std::nullopt);
+  // choice, the editor, or the delete itself).
+  Opened OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move = std::nullopt);
   // In the week views: SessionDate becomes the date of `column`.
   void SetDateFromColumn(int column);
   // The time (day views) or the date offset (month views) where row `row` starts.
@@ -118,7 +125,6 @@ class TfrmMain final : public web::Page {
   };
   std::vector<KeptOrigin> itemOrigins_;
   std::vector<std::string> originResources_;
-  bool deleteDone_ = false;              // the last OpenBooking deleted its booking
   web::MenuBar& MainMenu1_ = add<web::MenuBar>("MainMenu1");
   // Shown to the Administrator while the built-in default password is still in force.
   web::Region& rgnDefaultPassword_ = add<web::Region>("rgnDefaultPassword", web::Region::Layout::kRow);

@@ -5,6 +5,7 @@
 
 #include "engine/booking_loader.h"
 #include "engine/schedule.h"
+#include "engine/view_kind.h"
 #include "pages/booking/booking_form.h"
 #include "pages/navigation.h"
 #include "pages/schedule/main_page.h"
@@ -106,35 +107,34 @@ void TfrmMain::DeleteBooking() {
   session_.Config.BookingAction = "D";
   SetDateFromColumn(Planner1_.item(index).column);
   setDateFromItem(index);
-  web::Page* before = session().page();
   OpenBooking(*id, false);
   // The recurring choice, when it opened, takes over; otherwise the schedule is shown anew.
-  if (session().page() == before) Refresh();
+  if (!session().pageReplaced()) Refresh();
 }
 
-bool TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move) {
-  deleteDone_ = false;
-  if (id < 0) return false;
+TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move) {
+  if (id < 0) return Opened::kRefused;
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
   const std::string action = config.BookingAction;
   engine.EditID = action == "C" ? -1 : id;
 
-  engine::TMeetRec booking;
-  if (!engine::LoadMeetRec(*session_.DB, booking, id)) {
+  const std::optional<engine::TMeetRec> loaded = engine::LoadMeetRec(*session_.DB, id);
+  if (!loaded) {
     alert(TranslateText("Booking ID:") + " " + std::to_string(id) + " " + TranslateText("not found in database."));
-    return false;
+    return Opened::kRefused;
   }
+  const engine::TMeetRec& booking = *loaded;
   if (action == "E") {
     if (auto refusal = session::editOthersBookingRefusal(config, booking.LoginID.str())) {
       alert(*refusal);
-      return false;
+      return Opened::kRefused;
     }
   }
   if (action == "V") {
     if (auto refusal = session::viewOthersBookingRefusal(config, booking.LoginID.str())) {
       alert(*refusal);
-      return false;
+      return Opened::kRefused;
     }
   }
   engine.OldMeetRec = booking;
@@ -142,25 +142,24 @@ bool TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<Pendi
 
   if ((action == "E" || action == "D") && booking.Freq.str() != "s") {
     showRecurringChoice(session(), id, openEditor, std::move(move));
-    return false;
+    return Opened::kHandedOver;
   }
   if (action != "D") {
     if (openEditor) showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
-    return true;
+    return Opened::kReady;
   }
   if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {
     alert(*refusal);
-    return false;
+    return Opened::kRefused;
   }
   engine.Message.clear();
-  deleteDone_ = engine.DeleteBooking(id);
-  if (!deleteDone_) {
+  if (!engine.DeleteBooking(id)) {
     alert(TranslateText("Booking ID:") + " " + std::to_string(id) + " " + TranslateText("not found in database."));
-  } else if (!engine.Message.empty()) {
-    // The freed time could not go to the waiting request: the delete stands, the reason is shown.
-    alert(engine.Message);
+    return Opened::kRefused;
   }
-  return false;
+  // The freed time could not go to the waiting request: the delete stands, the reason is shown.
+  if (!engine.Message.empty()) alert(engine.Message);
+  return Opened::kDeleted;
 }
 
 void TfrmMain::SetDateFromColumn(int column) {
@@ -175,16 +174,23 @@ PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool re
   move.newStart = CellToDateTime(event.column, event.begin);
   move.newEnd = CellToDateTime(event.column, event.end);
   if (resize) return move;
-  const std::string& view = session_.Config.GridState;
-  if (view == "W" || view == "K") {
-    move.dayShift = event.column - event.oldColumn;
-  } else if (view == "E") {
-    move.dayShift = event.column % 7 - event.oldColumn % 7;
-    const auto& groups = Planner1_.groupCaptions();
-    const int group = event.column / 7;
-    if (group >= 0 && group < static_cast<int>(groups.size())) move.newResource = groups[group];
-  } else if (view == "R") {
-    move.newResource = Planner1_.columnCaption(event.column);
+  switch (engine::ViewKindOf(session_.Config.GridState).columns) {
+    case engine::ViewColumns::kDays:
+      move.dayShift = event.column - event.oldColumn;
+      break;
+    case engine::ViewColumns::kResourceDays: {
+      move.dayShift = event.column % 7 - event.oldColumn % 7;
+      const auto& groups = Planner1_.groupCaptions();
+      const int group = event.column / 7;
+      if (group >= 0 && group < static_cast<int>(groups.size())) move.newResource = groups[group];
+      break;
+    }
+    case engine::ViewColumns::kResources:
+      move.newResource = Planner1_.columnCaption(event.column);
+      break;
+    case engine::ViewColumns::kDay:
+    case engine::ViewColumns::kMonth:
+      break;
   }
   return move;
 }
@@ -213,8 +219,7 @@ void TfrmMain::plannerItemDelete(web::PlannerItemEvent& event) {
   session_.Config.BookingAction = "D";
   SetDateFromColumn(event.oldColumn);
   setDateFromItem(event.item);
-  OpenBooking(id, false);
-  event.allow = deleteDone_;
+  event.allow = OpenBooking(id, false) == Opened::kDeleted;
 }
 
 void TfrmMain::plannerItemMove(web::PlannerItemEvent& event) {
@@ -233,7 +238,7 @@ void TfrmMain::saveDraggedItem(web::PlannerItemEvent& event, bool resize) {
   const std::int64_t id = Planner1_.itemTag(event.item);
   const PendingMove move = pendingMoveFor(event, resize);
   session_.Config.BookingAction = "E";
-  if (!OpenBooking(id, false, move)) {
+  if (OpenBooking(id, false, move) != Opened::kReady) {
     event.allow = false;
     return;
   }

@@ -10,6 +10,7 @@
 #include "data/resource_list.h"
 #include "engine/schedule.h"
 #include "engine/schedule_rows.h"
+#include "engine/view_kind.h"
 #include "pages/navigation.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
@@ -27,26 +28,27 @@ using util::TranslateText;
 
 namespace {
 
+struct ItemText {
+  std::string caption;
+  std::string body;
+};
+
 // Caption before the first line break, body after it (every break a blank when the item
 // fills one row).
-void splitItemText(const std::string& text, bool oneRow, std::string& caption, std::string& body) {
+ItemText splitItemText(const std::string& text, bool oneRow) {
   const std::size_t breakAt = text.find_first_of("\r\n");
-  if (breakAt == std::string::npos || breakAt == 0) {
-    caption = text;
-    body.clear();
-    return;
+  if (breakAt == std::string::npos || breakAt == 0) return {text, {}};
+  ItemText parts{text.substr(0, breakAt), {}};
+  const std::size_t bodyStart = breakAt + (text.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1);
+  if (!oneRow) {
+    parts.body = text.substr(bodyStart);
+    return parts;
   }
-  caption = text.substr(0, breakAt);
-  std::size_t bodyStart = breakAt + (text.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1);
-  body = text.substr(bodyStart);
-  if (oneRow) {
-    std::string joined;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n') continue;
-      joined += (body[i] == '\r' || body[i] == '\n') ? ' ' : body[i];
-    }
-    body = std::move(joined);
+  for (std::size_t i = bodyStart; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    parts.body += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
   }
+  return parts;
 }
 
 std::vector<std::string> bodyLines(const std::string& body) {
@@ -120,10 +122,10 @@ void TfrmMain::fillPullDowns() {
 }
 
 void TfrmMain::setViewChecks() {
-  const std::string& view = session_.Config.GridState;
-  const std::pair<const char*, const char*> entries[] = {{"mnuRAAG", "R"}, {"mnuEAAG", "E"}, {"mnuMAAG", "M"},
-                                                         {"mnuOAAG", "O"}, {"mnuWAAG", "W"}, {"mnuKAAG", "K"}};
-  for (const auto& [item, code] : entries) MainMenu1_.findItem(item)->setChecked(view == code);
+  const std::string& current = session_.Config.GridState;
+  for (const engine::ViewKind& view : engine::ViewKinds()) {
+    if (!view.menuItem.empty()) MainMenu1_.findItem(std::string(view.menuItem))->setChecked(view.code == current);
+  }
 }
 
 void TfrmMain::setDateHint() {
@@ -140,10 +142,11 @@ void TfrmMain::BuildSchedule() {
   if (cboResource_.items().empty()) return;
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const std::string view = config.GridState;
+  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
   const util::Date date = session_.SessionDate;
 
-  engine.RangeStart = engine.RangeEnd = date;
+  engine.RangeStart = view.firstDate(date);
+  engine.RangeEnd = view.lastDate(date);
   engine.DayStart = config.StartTime;
   engine.DayEnd = config.EndTime;
   engine.Resource = cboResource_.text();
@@ -158,45 +161,46 @@ void TfrmMain::BuildSchedule() {
   int groupSize = 0;
   std::vector<std::string> groupCaptions;
   std::vector<util::Date> columnDates;
-  const DateRange range = ViewRange(view, date);
-  if (view == "W" || view == "K") {
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
-      captions.push_back({DayCaption(day)});
-      columnDates.push_back(day);
-    }
-    positions = static_cast<int>(columnDates.size());
-  } else if (view == "R") {
-    const std::vector<std::string> resources = engine.ViewResources();
-    for (const std::string& resource : resources) {
-      captions.push_back({resource});
-      columnDates.push_back(date);
-    }
-    positions = std::max<int>(1, static_cast<int>(resources.size()));
-  } else if (view == "E") {
-    groupCaptions = engine.ViewResources();
-    groupSize = 7;
-    positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    const util::Date today = session_.clock().today();
-    for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
-      for (util::Date day = range.first; day <= range.last; day = day.addDays(1)) {
-        captions.push_back({DayCaption(day), day == today});
+  switch (view.columns) {
+    case engine::ViewColumns::kDays:
+      for (util::Date day = engine.RangeStart; day <= engine.RangeEnd; day = day.addDays(1)) {
+        captions.push_back({DayCaption(day)});
         columnDates.push_back(day);
       }
+      positions = static_cast<int>(columnDates.size());
+      break;
+    case engine::ViewColumns::kResources: {
+      const std::vector<std::string> resources = engine.ViewResources();
+      for (const std::string& resource : resources) {
+        captions.push_back({resource});
+        columnDates.push_back(date);
+      }
+      positions = std::max<int>(1, static_cast<int>(resources.size()));
+      break;
     }
-  } else if (IsMonthView(view)) {
-    engine.RangeStart = range.first;
-    engine.RangeEnd = range.last;
-    captions.push_back({MonthCaption(date)});
-  } else {
-    captions.push_back({DayCaption(date)});
-    columnDates.push_back(date);
+    case engine::ViewColumns::kResourceDays: {
+      groupCaptions = engine.ViewResources();
+      groupSize = 7;
+      positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
+      const util::Date today = session_.clock().today();
+      for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
+        for (util::Date day = engine.RangeStart; day <= engine.RangeEnd; day = day.addDays(1)) {
+          captions.push_back({DayCaption(day), day == today});
+          columnDates.push_back(day);
+        }
+      }
+      break;
+    }
+    case engine::ViewColumns::kMonth:
+      captions.push_back({MonthCaption(date)});
+      break;
+    case engine::ViewColumns::kDay:
+      captions.push_back({DayCaption(date)});
+      columnDates.push_back(date);
+      break;
   }
 
-  const PlannerLayout layout = PlannerLayoutFor(config, view);
+  const PlannerLayout layout = PlannerLayoutFor(config, config.GridState);
   Planner1_.setType(layout.rows.type);
   if (layout.rows.type == web::PlannerType::kDay) {
     Planner1_.setDisplay(layout.rows.unit, layout.rows.displayStart, layout.rows.displayEnd);
@@ -218,8 +222,8 @@ void TfrmMain::BuildSchedule() {
 void TfrmMain::fillPlanner() {
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const std::string view = config.GridState;
-  const bool monthly = IsMonthView(view);
+  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
+  const bool monthly = view.isMonthView();
   Planner1_.clearItems();
   itemOrigins_ = {};
   originResources_.clear();
@@ -235,8 +239,9 @@ void TfrmMain::fillPlanner() {
   };
 
   // Columns by caption, each looked up once per build: the last column with the resource's
-  // caption (view "R") or the last group of it (view "E"), and within a week or a group the
-  // first (week views: the last) column whose caption holds the day's name.
+  // caption (a column per resource) or the last group of it (a group per resource), and
+  // within a week or a group the first (week views: the last) column whose caption holds
+  // the day's name.
   const int positions = Planner1_.positions();
   auto dayIn = [&](util::Date date, int first, int count, bool last) {
     const std::string day = util::DayName(date.weekday()).substr(0, 3);
@@ -247,9 +252,9 @@ void TfrmMain::fillPlanner() {
     return -1;
   };
   std::map<std::string, int, std::less<>> lastWithCaption;
-  if (view == "R") {
+  if (view.columns == engine::ViewColumns::kResources) {
     for (int column = 0; column < positions; ++column) lastWithCaption[Planner1_.columnCaption(column)] = column;
-  } else if (view == "E") {
+  } else if (view.columns == engine::ViewColumns::kResourceDays) {
     const auto& groups = Planner1_.groupCaptions();
     for (int group = 0; group < static_cast<int>(groups.size()); ++group) lastWithCaption[groups[group]] = group;
   }
@@ -260,11 +265,20 @@ void TfrmMain::fillPlanner() {
     return at->second;
   };
   auto columnOf = [&](const engine::ScheduleRow& row) -> int {
-    if (view == "W" || view == "K") return dayColumn(row.MeetingDate, 0, positions, true);
-    if (view == "R" || view == "E") {
-      const auto found = lastWithCaption.find(row.Resource);
-      if (found == lastWithCaption.end()) return -1;
-      return view == "R" ? found->second : dayColumn(row.MeetingDate, found->second * 7, 7, false);
+    switch (view.columns) {
+      case engine::ViewColumns::kDays:
+        return dayColumn(row.MeetingDate, 0, positions, true);
+      case engine::ViewColumns::kResources:
+      case engine::ViewColumns::kResourceDays: {
+        const auto found = lastWithCaption.find(row.Resource);
+        if (found == lastWithCaption.end()) return -1;
+        return view.columns == engine::ViewColumns::kResources
+                   ? found->second
+                   : dayColumn(row.MeetingDate, found->second * 7, 7, false);
+      }
+      case engine::ViewColumns::kDay:
+      case engine::ViewColumns::kMonth:
+        break;
     }
     return 0;
   };
@@ -295,9 +309,9 @@ void TfrmMain::fillPlanner() {
     item.movable = item.sizable = !monthly && row.ID != -1;
     const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));
     const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
-    std::string body;
-    splitItemText(text, slots.start == slots.end, item.caption, body);
-    item.text = bodyLines(body);
+    ItemText parts = splitItemText(text, slots.start == slots.end);
+    item.caption = std::move(parts.caption);
+    item.text = bodyLines(parts.body);
     Planner1_.addItem(item);
     itemOrigins_.push_back({resourceIndex(row.Resource), row.MeetingDate});
   }
@@ -343,11 +357,11 @@ void TfrmMain::PreviousDate() {
 
 void TfrmMain::ToggleView(const std::string& view) {
   config::TConfig& config = session_.Config;
-  if (view == "E" && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
+  if (engine::ViewKindOf(view).needsGlanceTable && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
     alert(TranslateText("Resources at a glance table not populated."));
     return;
   }
-  config.GridState = config.GridState == view ? "N" : view;
+  config.GridState = config.GridState == view ? engine::kDayViewCode : view;
   setViewChecks();
   BuildSchedule();
 }

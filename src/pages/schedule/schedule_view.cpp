@@ -4,29 +4,14 @@
 #include <optional>
 
 #include "config/config.h"
+#include "engine/view_kind.h"
 #include "util/ascii.h"
 #include "util/calendar.h"
 
 namespace pages {
 
-bool IsMonthView(std::string_view view) { return view == "M" || view == "O"; }
-bool IsWeekView(std::string_view view) { return view == "W" || view == "K" || view == "E"; }
-bool IsResourceView(std::string_view view) { return view == "R" || view == "E" || view == "O"; }
-
-DateRange ViewRange(std::string_view view, util::Date date) {
-  if (view == "W" || view == "E") {
-    util::Date sunday = util::WeekdayOnOrBefore(1, date);
-    return {sunday, sunday.addDays(6)};
-  }
-  if (view == "K") {
-    util::Date monday = util::WeekdayOnOrBefore(1, date).addDays(1);
-    return {monday, monday.addDays(4)};
-  }
-  if (IsMonthView(view)) {
-    return {util::Date::fromYmd(date.year(), date.month(), 1), util::LastDayOfMonth(date.year(), date.month())};
-  }
-  return {date, date};
-}
+bool IsMonthView(std::string_view view) { return engine::ViewKindOf(view).isMonthView(); }
+bool IsWeekView(std::string_view view) { return engine::ViewKindOf(view).isWeekView(); }
 
 int SlotOf(util::Time time, int interval) {
   if (interval <= 0) return 0;

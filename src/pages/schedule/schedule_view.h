@@ -1,6 +1,6 @@
-// The schedule page's arithmetic, apart from the page: views and their date ranges, the
-// planner's rows for the scheduler day, column captions, item slots, the text colour on
-// an item, and date navigation.
+// The schedule page's arithmetic, apart from the page: the planner's rows for the
+// scheduler day, column captions, item slots, the text colour on an item, and date
+// navigation.
 #pragma once
 
 #include <cstdint>
@@ -20,17 +20,10 @@ namespace pages {
 // The last entry of the resource pull-down, which stands for no resource in particular.
 inline constexpr const char* kFindAvailable = "Find available";
 
-// One-letter view codes (GridState).
-bool IsMonthView(std::string_view view);    // "M", "O"
-bool IsWeekView(std::string_view view);     // "W", "K", "E": columns are weekdays
-bool IsResourceView(std::string_view view); // "R", "E", "O": several resources
-
-// The first and last date a view shows around `date`.
-struct DateRange {
-  util::Date first;
-  util::Date last;
-};
-DateRange ViewRange(std::string_view view, util::Date date);
+// Whether the view of code `view` (GridState) shows a month, or weekdays as columns; the
+// view table (engine/view_kind.h) says.
+bool IsMonthView(std::string_view view);
+bool IsWeekView(std::string_view view);
 
 // The planner's rows for the scheduler day of `config` in `view`.
 struct PlannerLayout {

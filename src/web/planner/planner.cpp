@@ -435,25 +435,21 @@ void Planner::runItemEvent(const std::string& event) {
   runHandler(event, EventArgs());
 }
 
-const Planner::Crowd* Planner::findCrowd(const std::string& key, int& column) const {
+std::optional<Planner::CrowdAt> Planner::findCrowd(const std::string& key) const {
   placeAll();
   for (std::size_t c = 0; c < crowds_.size(); ++c) {
     for (const Crowd& crowd : crowds_[c]) {
-      if (std::to_string(c) + "-" + std::to_string(crowd.cluster) == key) {
-        column = static_cast<int>(c);
-        return &crowd;
-      }
+      if (std::to_string(c) + "-" + std::to_string(crowd.cluster) == key) return CrowdAt{static_cast<int>(c), &crowd};
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void Planner::dispatch(const std::string& event, const EventArgs& args) {
   if (event == "crowd") {
     // The browser opens a "+N" list: send the items it counts.
     const std::string key = args.text("key");
-    int column = 0;
-    if (findCrowd(key, column) != nullptr && openedCrowds_.insert(key).second) crowdsToSend_.push_back(key);
+    if (findCrowd(key) && openedCrowds_.insert(key).second) crowdsToSend_.push_back(key);
     return;
   }
   if (event.rfind("item", 0) == 0) {
@@ -525,10 +521,9 @@ std::string Planner::partId(int index) const { return name() + "-i" + std::to_st
 void Planner::takePartUpdates(std::vector<std::pair<std::string, std::string>>& updates) {
   if (!placed_) return;  // a setting changed: the whole grid goes
   for (const std::string& key : crowdsToSend_) {
-    int column = 0;
-    if (const Crowd* crowd = findCrowd(key, column)) {
+    if (const std::optional<CrowdAt> found = findCrowd(key)) {
       Html html;
-      renderCrowdList(html, column, *crowd);
+      renderCrowdList(html, found->column, *found->crowd);
       updates.emplace_back(name() + "-t" + key, html.take().str());
     }
   }

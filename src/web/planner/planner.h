@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -198,7 +199,12 @@ class Planner final : public BasicControl<Planner> {
   std::string crowdLabel(const Crowd& crowd) const;
   // The inert list of a crowd's items without a lane; empty until the browser asks for it.
   void renderCrowdList(Html& html, int column, const Crowd& crowd) const;
-  const Crowd* findCrowd(const std::string& key, int& column) const;
+  // A crowd found by its key ("<column>-<cluster>"), with the column it sits in.
+  struct CrowdAt {
+    int column = 0;
+    const Crowd* crowd = nullptr;
+  };
+  std::optional<CrowdAt> findCrowd(const std::string& key) const;
   const Entry& entry(int index) const;  // throws as item() does
   std::string_view captionOf(const Entry& entry) const;
   std::string_view bodyOf(const Entry& entry) const;
