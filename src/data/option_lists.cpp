@@ -1,4 +1,4 @@
-// HTML option lists built from the record tables.
+// The selector windows' entries, read from the record tables.
 #include "data/option_lists.h"
 
 #include <algorithm>
@@ -6,24 +6,10 @@
 #include <vector>
 
 #include "config/config.h"
-#include "data/html_text.h"
 #include "db/connection.h"
 
 namespace data {
 namespace {
-
-constexpr std::string_view kIndent = "\t\t\t\t\t\t";
-
-std::string optionList(const std::vector<std::string>& entries, std::string_view current) {
-  std::string html(kIndent);
-  html += "<OPTION> </OPTION>";
-  for (const std::string& entry : entries) {
-    const std::string name = EscapeHtml(entry);
-    html += kIndent;
-    html += "<OPTION value=\"" + name + (entry == current ? "\" SELECTED>" : "\">") + name + "</OPTION>";
-  }
-  return html;
-}
 
 // (key, value) rows of a two-column query, sorted by key bytes; the values in that order.
 std::vector<std::string> valuesInKeyOrder(db::Connection& db, const std::string& sql,
@@ -41,24 +27,23 @@ std::vector<std::string> valuesInKeyOrder(db::Connection& db, const std::string&
 
 }  // namespace
 
-std::string ResourceOptions(db::Connection& db, const config::TConfig& config, std::string_view current) {
+std::vector<std::string> ResourceOptions(db::Connection& db, const config::TConfig& config) {
   std::string sql = "SELECT Resource,Resource FROM Resources";
   std::vector<db::Value> params;
   if (config.HideEquipment) {
     sql += " WHERE (Category IS NULL OR Category<>?)";
     params.emplace_back("Equipment");
   }
-  return optionList(valuesInKeyOrder(db, sql, params), current);
+  return valuesInKeyOrder(db, sql, params);
 }
 
-std::string ContactEMailOptions(db::Connection& db, std::string_view current) {
-  return optionList(valuesInKeyOrder(db, "SELECT Name,EMail FROM Contacts"), current);
+std::vector<std::string> ContactEMailOptions(db::Connection& db) {
+  return valuesInKeyOrder(db, "SELECT Name,EMail FROM Contacts");
 }
 
-std::string EquipmentOptions(db::Connection& db, std::string_view current) {
-  return optionList(valuesInKeyOrder(db, "SELECT Resource,Resource FROM Resources WHERE Category=? AND Active=?",
-                                     {db::Value("Equipment"), db::Value(true)}),
-                    current);
+std::vector<std::string> EquipmentOptions(db::Connection& db) {
+  return valuesInKeyOrder(db, "SELECT Resource,Resource FROM Resources WHERE Category=? AND Active=?",
+                          {db::Value("Equipment"), db::Value(true)});
 }
 
 }  // namespace data

@@ -1,9 +1,10 @@
-// The option lists of the booking page's selector windows: one HTML text of <OPTION>
-// elements, the current value marked SELECTED, every name escaped.
+// The entries of the booking page's selector windows: the names each list offers, in the
+// order it shows them. The booking page writes them out as the option list, marking the
+// field's current text (pages::booking::SelectorOptions).
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace config {
 class TConfig;
@@ -14,16 +15,12 @@ class Connection;
 
 namespace data {
 
-// Each list starts with an option holding one blank, then one option per entry whose
-// value and text are the entry; the entry equal to `current` (exactly) is SELECTED.
-// Every option is preceded by six tab characters; nothing separates them.
-
 // Every resource in name order; resources of category "Equipment" left out while the
 // HideEquipment setting is on.
-std::string ResourceOptions(db::Connection& db, const config::TConfig& config, std::string_view current);
+std::vector<std::string> ResourceOptions(db::Connection& db, const config::TConfig& config);
 // Every contact's mail address, in the order of the contacts' names.
-std::string ContactEMailOptions(db::Connection& db, std::string_view current);
+std::vector<std::string> ContactEMailOptions(db::Connection& db);
 // Every active resource of category "Equipment", in name order.
-std::string EquipmentOptions(db::Connection& db, std::string_view current);
+std::vector<std::string> EquipmentOptions(db::Connection& db);
 
 }  // namespace data

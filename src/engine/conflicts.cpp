@@ -56,20 +56,11 @@ OverlapOffsets OverlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved) {
 
 std::vector<Date> BookingOccurrences(std::string_view freq, Date seriesStart, Date seriesEnd,
                                      CancelledDates cancelled) {
-  std::vector<Date> dates;
-  if (freq.empty()) return dates;
   if (freq == "s") {
-    if (!std::binary_search(cancelled.begin(), cancelled.end(), seriesStart)) dates.push_back(seriesStart);
-    return dates;
+    if (std::binary_search(cancelled.begin(), cancelled.end(), seriesStart)) return {};
+    return {seriesStart};
   }
-  const Recurrence rule = DecodeRecurrence(freq);
-  // A weekday's series may begin before seriesStart, in the same week.
-  const SeriesWindow window{seriesStart, seriesEnd, std::min(seriesStart, WeekdaySeriesStart(seriesStart, 1)),
-                            seriesEnd};
-  ForEachOccurrence(rule, window, cancelled, [&](Date d) { dates.push_back(d); });
-  std::sort(dates.begin(), dates.end());
-  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-  return dates;
+  return SeriesDates(freq, seriesStart, seriesEnd, cancelled);
 }
 
 std::optional<Date> FirstMeetingOccurrence(const Recurrence& rule, const SeriesWindow& window,

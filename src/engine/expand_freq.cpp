@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/recurrence.h"
+#include "util/ascii.h"
 #include "util/calendar.h"
 #include "util/translate.h"
 
 namespace engine {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Pieces joined with single blanks; empty pieces are left out.
 std::string joinPieces(std::initializer_list<std::string> pieces) {
@@ -73,7 +73,7 @@ std::string WeekdayNames(std::string_view mask) {
   if (mask.empty()) throw std::invalid_argument("weekday mask is empty");
   int bits = 0;
   for (char c : mask) {
-    if (!isDigit(c)) throw std::invalid_argument("weekday mask '" + std::string(mask) + "' is not a number");
+    if (!util::isDigitChar(c)) throw std::invalid_argument("weekday mask '" + std::string(mask) + "' is not a number");
     bits = (bits * 10 + (c - '0')) % 128;  // only the seven weekday bits matter
   }
   std::string names;
@@ -96,7 +96,7 @@ std::string DescribeOccurrence(std::string_view dayNumber, std::string_view code
   }
   std::int32_t days = 0;
   for (; at < dayNumber.size(); ++at) {
-    if (!isDigit(dayNumber[at])) {
+    if (!util::isDigitChar(dayNumber[at])) {
       throw std::invalid_argument("day number '" + std::string(dayNumber) + "' is not a whole number");
     }
     days = days * 10 + (dayNumber[at] - '0');

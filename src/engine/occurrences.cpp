@@ -17,20 +17,6 @@ bool isCancelled(CancelledDates cancelled, Date date) {
 
 Date lastAllowed(const SeriesWindow& window) { return std::min(window.seriesEnd, window.rangeEnd); }
 
-// Occurrence dates of `code` over its whole series, ascending.
-std::vector<Date> seriesDates(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
-  std::vector<Date> dates;
-  if (code.empty()) return dates;
-  const Recurrence rule = DecodeRecurrence(code);
-  // The period is the series itself; a weekday series may start before seriesStart, and its
-  // own first day is where its period begins.
-  const SeriesWindow window{seriesStart, seriesEnd, std::min(seriesStart, WeekdaySeriesStart(seriesStart, 1)),
-                            seriesEnd};
-  ForEachOccurrence(rule, window, cancelled, [&](Date d) { dates.push_back(d); });
-  std::sort(dates.begin(), dates.end());
-  return dates;
-}
-
 }  // namespace
 
 std::optional<Date> FirstOccurrenceIn(const RecurrenceStep& step, const SeriesWindow& window,
@@ -62,9 +48,23 @@ std::optional<Date> NextOccurrenceIn(Date current, const RecurrenceStep& step, c
 
 Date WeekdaySeriesStart(Date startDate, int weekday) { return startDate.addDays(weekday - startDate.weekday()); }
 
+std::vector<Date> SeriesDates(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
+  std::vector<Date> dates;
+  if (code.empty()) return dates;
+  const Recurrence rule = DecodeRecurrence(code);
+  // The period is the series itself; a weekday series may start before seriesStart, and its
+  // own first day is where its period begins.
+  const SeriesWindow window{seriesStart, seriesEnd, std::min(seriesStart, WeekdaySeriesStart(seriesStart, 1)),
+                            seriesEnd};
+  ForEachOccurrence(rule, window, cancelled, [&](Date d) { dates.push_back(d); });
+  std::sort(dates.begin(), dates.end());
+  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+  return dates;
+}
+
 std::string OccurrenceList(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
   std::string text;
-  for (Date d : seriesDates(code, seriesStart, seriesEnd, cancelled)) {
+  for (Date d : SeriesDates(code, seriesStart, seriesEnd, cancelled)) {
     if (!text.empty()) text += ',';
     text += std::to_string(d.dayNumber());
   }
@@ -73,7 +73,7 @@ std::string OccurrenceList(std::string_view code, Date seriesStart, Date seriesE
 
 std::string OccurrenceWeekdays(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
   std::string text;
-  for (Date d : seriesDates(code, seriesStart, seriesEnd, cancelled)) {
+  for (Date d : SeriesDates(code, seriesStart, seriesEnd, cancelled)) {
     const std::string name = util::DayNamePrefix(d.weekday(), 2);
     if (text.find(name) == std::string::npos) text += name;
   }

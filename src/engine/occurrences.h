@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/recurrence.h"
 #include "util/date.h"
@@ -61,8 +62,14 @@ void ForEachOccurrence(const Recurrence& rule, const SeriesWindow& window, Cance
   }
 }
 
-// Every occurrence from seriesStart to seriesEnd of `code`, cancelled ones left out, as day
-// numbers in ascending order joined by "," ("41010,41017"). Empty for an empty code.
+// Every occurrence date from seriesStart to seriesEnd of `code` (for a weekly code with days,
+// every weekday's series, including days before seriesStart in its week), cancelled ones
+// left out, ascending and each once. Empty for an empty code; "s" steps by days like "d".
+// Throws std::invalid_argument for a code that cannot be stepped.
+std::vector<util::Date> SeriesDates(std::string_view code, util::Date seriesStart, util::Date seriesEnd,
+                                    CancelledDates cancelled);
+
+// The dates of SeriesDates as day numbers in ascending order joined by "," ("41010,41017"). Empty for an empty code.
 // Throws std::invalid_argument for a code that cannot be stepped.
 std::string OccurrenceList(std::string_view code, util::Date seriesStart, util::Date seriesEnd,
                            CancelledDates cancelled);

@@ -1,8 +1,11 @@
 // Validity and stepping of recurrence codes.
 #include "engine/recurrence.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "util/ascii.h"
 
 namespace engine {
 namespace {
@@ -11,16 +14,13 @@ using util::Date;
 using Kind = RecurrenceStep::Kind;
 
 constexpr std::int32_t kLastDay = kPastLastDate.dayNumber() - 1;  // 9999-12-31
-constexpr int kLastYear = 9999;
 // Any interval above this already steps past 9999-12-31; capping keeps the arithmetic in range.
 constexpr std::int64_t kIntervalCap = 1'000'000'000;
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool allDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (!isDigit(c)) return false;
+    if (!util::isDigitChar(c)) return false;
   }
   return true;
 }
@@ -42,7 +42,7 @@ std::int64_t interval(std::string_view digits, std::string_view code) {
 }
 
 int digitAt(std::string_view code, std::size_t at) {
-  if (at >= code.size() || !isDigit(code[at])) notANumber(code);
+  if (at >= code.size() || !util::isDigitChar(code[at])) notANumber(code);
   return code[at] - '0';
 }
 
@@ -50,42 +50,31 @@ Date fromDayCount(std::int64_t days) {
   return days > kLastDay ? kPastLastDate : Date(static_cast<std::int32_t>(days));
 }
 
-// Year and month (0-based) of a month counted from year 0, or nullopt past the calendar.
-struct YearMonth {
-  int year;
-  int month;  // 1..12
-};
-std::optional<YearMonth> monthsOn(const util::YearMonthDay& from, std::int64_t months) {
-  const std::int64_t index = std::int64_t{from.year} * 12 + (from.month - 1) + months;
-  if (index / 12 > kLastYear) return std::nullopt;
-  return YearMonth{static_cast<int>(index / 12), static_cast<int>(index % 12) + 1};
-}
-
 // The day of month (possibly outside the month: the caller counts from the first) of the
-// k-th weekday d, or the last one for k of 4 and above.
-int weekdayOfMonth(const YearMonth& ym, int ordinal, int weekday) {
+// k-th weekday d, or the last one for k of 4 and above, in the month that starts on `first`.
+int weekdayOfMonth(Date first, int ordinal, int weekday) {
   if (ordinal <= 3) {
-    const int first = Date::fromYmd(ym.year, ym.month, 1).weekday();
-    return weekday >= first ? 1 + (weekday - first) + 7 * ordinal : 8 + (weekday - first) + 7 * ordinal;
+    const int firstWeekday = first.weekday();
+    return weekday >= firstWeekday ? 1 + (weekday - firstWeekday) + 7 * ordinal
+                                   : 8 + (weekday - firstWeekday) + 7 * ordinal;
   }
-  const int last = util::daysInMonth(ym.year, ym.month);
-  const int lastWeekday = Date::fromYmd(ym.year, ym.month, last).weekday();
+  const int last = util::daysInMonth(first.year(), first.month());
+  const int lastWeekday = first.addDays(last - 1).weekday();
   return lastWeekday >= weekday ? last - (lastWeekday - weekday) : last - (lastWeekday - weekday) - 7;
 }
 
+// A month step as util::Date moves it; a step that leaves the calendar lands past its end.
+static_assert(kIntervalCap <= std::numeric_limits<int>::max());
+std::optional<Date> monthsOn(Date date, std::int64_t months) { return date.addMonths(static_cast<int>(months)); }
+
 Date stepMonthsByWeekday(Date date, const RecurrenceStep& step) {
-  const auto ym = monthsOn(date.ymd(), step.interval);
-  if (!ym) return kPastLastDate;
-  const Date first = Date::fromYmd(ym->year, ym->month, 1);
-  return fromDayCount(std::int64_t{first.dayNumber()} + weekdayOfMonth(*ym, step.ordinal, step.weekday) - 1);
+  const std::optional<Date> first = monthsOn(date.addDays(1 - date.day()), step.interval);
+  if (!first) return kPastLastDate;
+  return fromDayCount(std::int64_t{first->dayNumber()} + weekdayOfMonth(*first, step.ordinal, step.weekday) - 1);
 }
 
 Date stepMonthsByDate(Date date, const RecurrenceStep& step) {
-  const util::YearMonthDay from = date.ymd();
-  const auto ym = monthsOn(from, step.interval);
-  if (!ym) return kPastLastDate;
-  const int day = std::min(from.day, util::daysInMonth(ym->year, ym->month));
-  return Date::fromYmd(ym->year, ym->month, day);
+  return monthsOn(date, step.interval).value_or(kPastLastDate);
 }
 
 bool isWeekend(Date date) {
@@ -109,7 +98,7 @@ bool IsValidFreq(std::string_view code) {
   if (code.empty()) return false;
   switch (code[0]) {
     case 'd':
-      return code.size() > 1 && isDigit(code[1]);
+      return code.size() > 1 && util::isDigitChar(code[1]);
     case 'w': {
       if (code.size() < 2) return false;
       const std::size_t dash = code.find('-');
@@ -118,7 +107,7 @@ bool IsValidFreq(std::string_view code) {
     }
     case 'm':
       if (code.starts_with("md")) return code.size() > 2 && allDigits(code.substr(2));
-      return code.size() > 5 && isDigit(code[1]) && isDigit(code[3]) && allDigits(code.substr(5));
+      return code.size() > 5 && util::isDigitChar(code[1]) && util::isDigitChar(code[3]) && allDigits(code.substr(5));
     default:
       return false;
   }

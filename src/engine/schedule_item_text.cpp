@@ -11,6 +11,7 @@
 #include "engine/fill_template.h"
 #include "engine/schedule.h"
 #include "engine/view_kind.h"
+#include "util/ascii.h"
 #include "util/translate.h"
 
 namespace engine {
@@ -19,13 +20,6 @@ namespace {
 // Bytes that never occur in UTF-8 text frame the markers.
 constexpr char kMarkerOpen = '\xFF';
 constexpr char kMarkerClose = '\xFE';
-
-std::string trimBlanks(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 class ItemText {
  public:
@@ -83,7 +77,8 @@ class ItemText {
 
 std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
   const bool monthly = ViewKindOf(config_.GridState).isMonthView();
-  ItemText item(trimBlanks(config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines)));
+  const std::string lines = config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines);
+  ItemText item{std::string(util::trimBlanks(lines))};
   // Optional groups: shown with their first field filled in when that field has a value.
   // Each round takes away one "}" of the template, so the rounds end.
   std::size_t open = 0, close = 0;

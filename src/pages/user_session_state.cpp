@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "db/error.h"
-#include "pages/schedule/login_page.h"
+#include "pages/navigation.h"
 
 namespace pages {
 
@@ -24,6 +24,6 @@ std::string UserSessionState::failureText(const std::exception& failure) {
   return failure.what();
 }
 
-void showFirstPage(web::Session& session) { session.show<TfrmLogin>(); }
+void showFirstPage(web::Session& session) { showLogin(session); }
 
 }  // namespace pages

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "util/ascii.h"
 #include "util/files.h"
 
 namespace server {
@@ -28,12 +29,6 @@ sigset_t stopSignals() {
   return set;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 }  // namespace
 
 void blockStopSignals() {
@@ -44,7 +39,7 @@ void blockStopSignals() {
 }
 
 ConsoleAction runConsoleCommand(ServerHost& host, std::string_view line) {
-  const std::string_view command = trimmed(line);
+  const std::string_view command = util::trimBlanks(line);
   const std::string_view word = command.substr(0, command.find_first_of(kBlanks));
   try {
     if (command.empty()) return ConsoleAction::kContinue;
@@ -52,7 +47,7 @@ ConsoleAction runConsoleCommand(ServerHost& host, std::string_view line) {
     if (word == "open" && word.size() == command.size()) {
       host.launchBrowser();
     } else if (word == "port") {
-      host.changePort(trimmed(command.substr(word.size())));
+      host.changePort(util::trimBlanks(command.substr(word.size())));
     } else {
       host.log().append("Commands: port N (move the server to port N), open (open the browser), quit");
     }

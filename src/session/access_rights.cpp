@@ -2,6 +2,7 @@
 #include "session/access_rights.h"
 
 #include "config/config.h"
+#include "engine/booking_rights.h"
 #include "session/security.h"
 #include "session/user_session.h"
 #include "util/translate.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::optional<std::string> refusal(std::string_view text) { return util::TranslateText(text); }
 
-char levelOf(const config::TConfig& config) { return effectiveLevel(config.AccessLevel); }
+char levelOf(const config::TConfig& config) { return engine::EffectiveLevel(config.AccessLevel); }
 
 bool mayTouchOthers(const config::TConfig& config) {
   const char level = levelOf(config);
@@ -19,16 +20,6 @@ bool mayTouchOthers(const config::TConfig& config) {
 }
 
 }  // namespace
-
-char effectiveLevel(std::string_view accessLevel) { return accessLevel.empty() ? 'U' : accessLevel.front(); }
-
-bool levelMayBook(std::string_view userLevel, std::string_view resourceSecurity) {
-  const char level = effectiveLevel(userLevel);
-  if (resourceSecurity == "A") return level == 'A';
-  if (resourceSecurity == "M") return level == 'A' || level == 'M';
-  if (resourceSecurity == "S") return level == 'A' || level == 'M' || level == 'S';
-  return true;
-}
 
 bool isOthersBooking(const config::TConfig& config, std::string_view bookingLoginID) {
   return bookingLoginID != config.LoginID;

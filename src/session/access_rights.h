@@ -15,13 +15,8 @@ namespace session {
 
 class TIWUserSession;
 
-// The level letter the rules apply: the first letter of `accessLevel`, 'U' when it is empty.
-char effectiveLevel(std::string_view accessLevel);
-
-// Whether a user of `userLevel` may book a resource whose Security value is
-// `resourceSecurity`: "A" resources by "A" only, "M" by "A" and "M", "S" by "A", "M" and "S",
-// any other value (or none) by everyone.
-bool levelMayBook(std::string_view userLevel, std::string_view resourceSecurity);
+// The level letter itself and which resources a level may book are engine rules
+// (engine/booking_rights.h); the rules below add the settings and the refusal texts.
 
 // Each rule below answers nullopt when the current user (LoginID and AccessLevel of
 // `config`) may act, else the refusal to show, passed through TranslateText.

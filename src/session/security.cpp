@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "db/error.h"
-#include "session/access_rights.h"
+#include "engine/booking_rights.h"
 #include "session/login_throttle.h"
 #include "session/open_table.h"
 #include "session/password_hash.h"
@@ -116,7 +116,7 @@ LoginOutcome Login(TIWUserSession& session, const std::string& loginID, std::str
   if (password.empty()) return {LoginResult::kNoPassword};
   if (throttle != nullptr) throttle->succeeded(attempt);
   session.Config.LoginID = stored->loginID;
-  session.Config.AccessLevel = std::string(1, effectiveLevel(stored->level));
+  session.Config.AccessLevel = std::string(1, engine::EffectiveLevel(stored->level));
   // The password typed has just matched the stored one, so comparing it with the setting
   // tells without hashing the setting again.
   session.defaultPasswordInUse =
@@ -199,7 +199,7 @@ bool CanBookResource(TIWUserSession& session, std::string_view resource) {
   resources.useIndex("");
   std::string security;
   if (resources.findKey({std::string(resource)})) security = resources.field("Security").asText();
-  return levelMayBook(session.Config.AccessLevel, security);
+  return engine::LevelMayBook(session.Config.AccessLevel, security);
 }
 
 bool AdministratorUsesDefaultPassword(TIWUserSession& session) {

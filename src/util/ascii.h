@@ -11,6 +11,13 @@ namespace util {
 // A blank is any byte below 33: the space and every control character.
 constexpr bool isBlankChar(char c) { return static_cast<unsigned char>(c) < 33; }
 constexpr bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+// The value 0..15 of a hexadecimal digit of either case; -1 for any other character.
+constexpr int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 constexpr bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr char toLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 constexpr char toUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }

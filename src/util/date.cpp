@@ -1,6 +1,7 @@
 // Civil calendar arithmetic on day numbers (proleptic Gregorian calendar).
 #include "util/date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -72,6 +73,16 @@ Date Date::fromYmd(int year, int month, int day) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "invalid date %04d-%02d-%02d", year, month, day);
   throw std::invalid_argument(buf);
+}
+
+std::optional<Date> Date::addMonths(int months) const {
+  const YearMonthDay from = ymd();
+  // Months counted from January of year 0; 64 bits, so no count of months overflows.
+  const std::int64_t index = std::int64_t{from.year} * 12 + (from.month - 1) + months;
+  if (index < 1 * 12 || index > 9999 * 12 + 11) return std::nullopt;
+  const int year = static_cast<int>(index / 12);
+  const int month = static_cast<int>(index % 12) + 1;
+  return fromYmd(year, month, std::min(from.day, daysInMonth(year, month)));
 }
 
 std::optional<Date> Date::parseIso(std::string_view text) {

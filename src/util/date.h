@@ -42,6 +42,11 @@ class Date {
   std::string iso() const;
 
   constexpr Date addDays(std::int32_t n) const { return Date(days_ + n); }
+  // The same day `months` calendar months on (back when negative). A day the target month
+  // lacks becomes its last day: 31 January + 1 month is 28 or 29 February. nullopt when the
+  // month reached lies outside years 1..9999, the calendar fromYmd accepts; each caller
+  // says what the end of the calendar means to it.
+  std::optional<Date> addMonths(int months) const;
   constexpr std::int32_t daysUntil(Date other) const { return other.days_ - days_; }
 
   constexpr auto operator<=>(const Date&) const = default;

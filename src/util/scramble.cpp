@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "util/ascii.h"
+
 namespace util {
 
 namespace {
@@ -17,13 +19,6 @@ std::uint16_t nextKey(std::uint16_t key, std::uint8_t scrambledByte) {
   // Unsigned 32-bit arithmetic, cut to 16 bits: the modulo 65536 of the rule.
   const std::uint32_t next = (std::uint32_t{key} + scrambledByte) * kScrambleMultiplier + kScrambleAddend;
   return static_cast<std::uint16_t>(next & 0xFFFF);
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -71,8 +66,8 @@ std::optional<std::string> hexDecode(std::string_view hex) {
   std::string out;
   out.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    const int high = hexValue(hex[i]);
-    const int low = hexValue(hex[i + 1]);
+    const int high = hexDigitValue(hex[i]);
+    const int low = hexDigitValue(hex[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     out.push_back(static_cast<char>(high * 16 + low));
   }

@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "util/ascii.h"
 #include "util/encoding.h"
 
 namespace util {
@@ -15,12 +16,6 @@ namespace util {
 namespace {
 
 constexpr std::size_t kMaxUserNameLength = 30;  // this long or longer counts as a failed lookup
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 

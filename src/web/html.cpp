@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "util/ascii.h"
+
 namespace web {
 namespace {
 
@@ -10,7 +12,7 @@ bool isVoidElement(std::string_view tag) {
   static constexpr std::string_view kVoid[] = {"area", "base", "br",   "col",   "embed", "hr",    "img",
                                                  "input", "link", "meta", "source", "track", "wbr"};
   for (auto v : kVoid) {
-    if (v == tag) return true;
+    if (util::equalsNoCase(v, tag)) return true;
   }
   return false;
 }

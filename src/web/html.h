@@ -10,16 +10,17 @@
 
 namespace web {
 
-// A tag or attribute name. Only a compile-time literal of [a-z0-9-] converts to it, so a
-// runtime value can never become markup structure.
+// A tag or attribute name. Only a compile-time literal of [A-Za-z0-9-] converts to it, so a
+// runtime value can never become markup structure. HTML ignores the case of names; capitals
+// serve markup whose exact form others read (the selector windows' option lists).
 class Name {
  public:
   consteval Name(const char* text) : text_(text) {  // NOLINT: implicit by design
     std::size_t n = 0;
     for (; text[n] != '\0'; ++n) {
       const char c = text[n];
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-      if (!ok) throw "a tag or attribute name holds only a-z, 0-9 and '-'";
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+      if (!ok) throw "a tag or attribute name holds only A-Z, a-z, 0-9 and '-'";
     }
     if (n == 0) throw "a tag or attribute name cannot be empty";
   }
@@ -46,9 +47,6 @@ class TrustedHtml {
  public:
   TrustedHtml() = default;
   TrustedHtml(TrustedLiteral literal) : markup_(literal.view()) {}  // NOLINT: literals are safe
-  // The one runtime escape hatch: markup the program composed itself from escaped parts.
-  // Never pass text that came from a user, a file or the database through here.
-  static TrustedHtml fromEscaped(std::string markup) { return TrustedHtml(std::move(markup)); }
   const std::string& str() const { return markup_; }
   bool empty() const { return markup_.empty(); }
 

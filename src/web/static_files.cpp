@@ -9,13 +9,6 @@
 namespace web {
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Percent-decodes; nullopt for a broken escape, an encoded separator or a NUL.
 std::optional<std::string> decodePath(std::string_view encoded) {
   std::string out;
@@ -25,8 +18,8 @@ std::optional<std::string> decodePath(std::string_view encoded) {
       continue;
     }
     if (i + 2 >= encoded.size()) return std::nullopt;
-    const int high = hexValue(encoded[i + 1]);
-    const int low = hexValue(encoded[i + 2]);
+    const int high = util::hexDigitValue(encoded[i + 1]);
+    const int low = util::hexDigitValue(encoded[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     const char c = static_cast<char>(high * 16 + low);
     // An encoded "/" or "\" would hide a separator from the checks below.

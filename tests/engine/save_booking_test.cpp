@@ -7,7 +7,6 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/transaction.h"
-#include "engine/booking_rights.h"
 #include "engine/save_checks.h"
 #include "save_fixture.h"
 #include "util/files.h"
@@ -306,26 +305,6 @@ TEST_P(SaveBooking, PastMidnightOnANightShiftScheduler) {
   EXPECT_EQ(save(), "Room 2 is not available at this time.");
   prepare("Room 2", "2012-03-05 22:00", "2012-03-06 00:30");
   EXPECT_EQ(save(), "");
-}
-
-TEST(BookingRights, LevelsAndStatus) {
-  struct Case {
-    const char* level;
-    const char* security;
-    bool mayBook;
-  };
-  for (const Case& c : std::vector<Case>{{"A", "A", true}, {"M", "A", false}, {"M", "M", true}, {"S", "M", false},
-                                          {"S", "S", true}, {"U", "S", false}, {"", "S", false}, {"", "", true},
-                                          {"U", "X", true}}) {
-    EXPECT_EQ(LevelMayBook(c.level, c.security), c.mayBook) << c.level << " " << c.security;
-  }
-  EXPECT_EQ(SavedStatus("U", true, "P"), "Q");
-  EXPECT_EQ(SavedStatus("", true, "P"), "Q");
-  EXPECT_EQ(SavedStatus("S", true, "P"), "P");
-  EXPECT_EQ(SavedStatus("U", false, "P"), "P");
-  EXPECT_TRUE(MayApprove("M"));
-  EXPECT_FALSE(MayReject("M"));
-  EXPECT_TRUE(MayReject("S"));
 }
 
 QUORVAL_ON_ALL_BACKENDS(SaveBooking);

@@ -72,15 +72,5 @@ TEST_F(AccessRightsTest, ViewingOtherUsersBookings) {
   EXPECT_EQ(viewOthersBookingRefusal(as("root", "A"), "bob"), std::nullopt);
 }
 
-TEST(LevelRules, EffectiveLevelAndBooking) {
-  EXPECT_EQ(effectiveLevel(""), 'U');
-  EXPECT_EQ(effectiveLevel("S"), 'S');
-  EXPECT_TRUE(levelMayBook("M", "S"));
-  EXPECT_FALSE(levelMayBook("M", "A"));
-  EXPECT_FALSE(levelMayBook("S", "M"));
-  EXPECT_TRUE(levelMayBook("", "u"));
-  EXPECT_FALSE(levelMayBook("", "S"));
-}
-
 }  // namespace
 }  // namespace session

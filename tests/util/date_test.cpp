@@ -54,6 +54,40 @@ TEST(Date, IsoRoundTripAndBadText) {
   }
 }
 
+TEST(Date, AddMonthsKeepsTheDayOrTakesTheMonthsLast) {
+  struct Case {
+    const char* from;
+    int months;
+    const char* expected;  // empty: outside the calendar
+  };
+  const Case cases[] = {
+      {"2025-01-31", 1, "2025-02-28"},   // a short February takes its last day
+      {"2024-01-31", 1, "2024-02-29"},   // a leap February too
+      {"2024-01-31", 3, "2024-04-30"},
+      {"2024-02-29", 12, "2025-02-28"},  // no 29th next year
+      {"2024-02-29", 48, "2028-02-29"},
+      {"2024-02-29", 1, "2024-03-29"},
+      {"2025-03-31", -1, "2025-02-28"},
+      {"2024-03-31", -1, "2024-02-29"},
+      {"2025-01-15", -1, "2024-12-15"},  // back across the year
+      {"2025-01-15", -13, "2023-12-15"},
+      {"2025-12-15", 1, "2026-01-15"},
+      {"2025-05-20", 0, "2025-05-20"},
+      {"9999-11-30", 1, "9999-12-30"},   // the calendar's last month
+      {"9999-10-31", 2, "9999-12-31"},
+      {"9999-12-01", 1, ""},
+      {"9999-12-31", 1, ""},
+      {"0001-02-28", -1, "0001-01-28"},  // its first month
+      {"0001-01-31", -1, ""},
+      {"2025-06-15", 2'000'000'000, ""},  // counts that would overflow 32 bits
+      {"2025-06-15", -2'000'000'000, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Date> moved = Date::parseIso(c.from)->addMonths(c.months);
+    EXPECT_EQ(moved ? moved->iso() : "", c.expected) << c.from << " + " << c.months;
+  }
+}
+
 TEST(Time, HmsParsingAndRange) {
   EXPECT_EQ(Time::parseIso("07:30"), Time::fromHms(7, 30));
   EXPECT_EQ(Time::parseIso("23:59:59")->iso(), "23:59:59");

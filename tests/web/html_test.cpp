@@ -20,6 +20,13 @@ TEST(WebHtml, WritesVoidElementsFlagsAndNumbers) {
   EXPECT_EQ(html.take().str(), "<input type=\"text\" maxlength=\"5\" disabled><br>");
 }
 
+TEST(WebHtml, CapitalNamesKeepTheirCase) {
+  Html html;
+  html.open("OPTION").attr("value", "R&D's").flag("SELECTED").text("R&D's").close();
+  html.open("BR").close();
+  EXPECT_EQ(html.take().str(), "<OPTION value=\"R&amp;D&#39;s\" SELECTED>R&amp;D&#39;s</OPTION><BR>");
+}
+
 TEST(WebHtml, TrustedMarkupOnlyFromLiteralsOrTheWriter) {
   Html inner;
   inner.raw(Html::trusted("<P align=\"center\"><FONT COLOR=\"clRed\">")).text("Mon & Tue").raw(Html::trusted("</FONT></P>"));

@@ -6,6 +6,7 @@
 
 #include "db/catalogue.h"
 #include "db/error.h"
+#include "util/ascii.h"
 
 namespace db::pg {
 namespace {
@@ -45,13 +46,6 @@ std::string normaliseClockText(std::string_view text) {
     out = out.substr(0, dot) + (fraction == "000" ? "" : "." + fraction);
   }
   return out;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -218,7 +212,7 @@ Value fromResultText(unsigned int typeOid, std::string_view text) {
       if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
         Blob blob;
         for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-          blob.push_back(static_cast<std::uint8_t>(hexDigit(text[i]) * 16 + hexDigit(text[i + 1])));
+          blob.push_back(static_cast<std::uint8_t>(util::hexDigitValue(text[i]) * 16 + util::hexDigitValue(text[i + 1])));
         }
         return Value(std::move(blob));
       }

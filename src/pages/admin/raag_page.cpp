@@ -5,7 +5,7 @@
 
 #include "data/record_store.h"
 #include "db/error.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
 #include "session/user_session.h"
@@ -50,7 +50,7 @@ TfrmManageRAAG::TfrmManageRAAG(UserSessionState& state) : web::Page(state), sess
 void TfrmManageRAAG::onCreate() {
   if (const auto refusal = session::dataPagesRefusal(session_.Config)) {
     alert(*refusal);
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   db::Connection& db = *session_.DB;
@@ -119,6 +119,6 @@ void TfrmManageRAAG::btnSaveClick() {
   }
 }
 
-void TfrmManageRAAG::btnOKClick() { session().show<TfrmMain>(); }
+void TfrmManageRAAG::btnOKClick() { showSchedule(session()); }
 
 }  // namespace pages

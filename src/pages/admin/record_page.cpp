@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "db/error.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
 #include "session/user_session.h"
@@ -118,7 +118,7 @@ web::Label& RecordPage::addNote(std::string text) {
 void RecordPage::onCreate() {
   if (const auto refusal = session::dataPagesRefusal(user_.Config)) {
     alert(*refusal);
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   openRecords();
@@ -334,6 +334,6 @@ void RecordPage::btnDeleteClick() {
   loadKey(cboKey_->text());
 }
 
-void RecordPage::btnOKClick() { session().show<TfrmMain>(); }
+void RecordPage::btnOKClick() { showSchedule(session()); }
 
 }  // namespace pages

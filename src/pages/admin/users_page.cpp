@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "data/record_store.h"
+#include "engine/booking_rights.h"
 #include "pages/admin/record_styles.h"
-#include "session/access_rights.h"
 #include "session/password_hash.h"
 #include "session/security.h"
 #include "session/user_session.h"
@@ -76,13 +76,13 @@ void TfrmManageSecurity::afterKeyBoxLeft() { setFocus(*edtPassword_); }
 
 void TfrmManageSecurity::beforeUpdate(const std::string& key) {
   const auto stored = data::ReadRecord(*user().DB, {"Security", "LoginID"}, key, {"Level"});
-  levelBefore_ = stored ? std::optional<char>(session::effectiveLevel(stored->front().asText())) : std::nullopt;
+  levelBefore_ = stored ? std::optional<char>(engine::EffectiveLevel(stored->front().asText())) : std::nullopt;
 }
 
 void TfrmManageSecurity::afterUpdate(const std::string& key) {
   // An empty password box keeps the stored password.
   const bool passwordChanged = !edtPassword_->text().empty();
-  const bool levelChanged = levelBefore_ && *levelBefore_ != session::effectiveLevel(cboLevel_->text());
+  const bool levelChanged = levelBefore_ && *levelBefore_ != engine::EffectiveLevel(cboLevel_->text());
   if (passwordChanged || levelChanged) session().endOtherSessionsOf(key);
 }
 

@@ -11,7 +11,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/option_lists.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/user_session.h"
 #include "util/calendar.h"
@@ -358,16 +358,16 @@ void TfrmAddBooking::normaliseCountField(web::Edit& field) { field.setText(booki
 void TfrmAddBooking::openSelector(booking::SelectorKind kind) {
   const config::TConfig& config = session_.Config;
   db::Connection& db = *session_.DB;
-  std::string options;
+  web::TrustedHtml options;
   switch (kind) {
     case booking::SelectorKind::kResource:
-      options = data::ResourceOptions(db, config, cboResource_.text());
+      options = booking::SelectorOptions(data::ResourceOptions(db, config), cboResource_.text());
       break;
     case booking::SelectorKind::kAttendee:
-      options = data::ContactEMailOptions(db, edtAttendees_.text());
+      options = booking::SelectorOptions(data::ContactEMailOptions(db), edtAttendees_.text());
       break;
     case booking::SelectorKind::kEquipment:
-      options = data::EquipmentOptions(db, edtEquipment_.text());
+      options = booking::SelectorOptions(data::EquipmentOptions(db), edtEquipment_.text());
       break;
   }
   const booking::SelectorSpec& spec = booking::SelectorSpecOf(kind);
@@ -378,7 +378,7 @@ void TfrmAddBooking::openSelector(booking::SelectorKind kind) {
   openWindow(url, std::string(spec.windowName), std::string(booking::kSelectorWindowFeatures));
 }
 
-void TfrmAddBooking::bitbtnCancelClick() { session().show<TfrmMain>(); }
+void TfrmAddBooking::bitbtnCancelClick() { showSchedule(session()); }
 
 void TfrmAddBooking::bnHelpClick() { openWindow("/Files/addbook.html"); }
 

@@ -9,6 +9,7 @@
 #include "engine/detach_occurrence.h"
 #include "pages/booking/booking_form.h"
 #include "pages/booking/selector_page.h"
+#include "pages/navigation.h"
 #include "util/date.h"
 #include "web/controls.h"
 #include "web/page.h"
@@ -20,14 +21,6 @@ class TIWUserSession;
 namespace pages {
 
 class UserSessionState;
-
-// What the schedule page hands over for a new booking (BookingAction "A"): the resource
-// selected, the schedule's date, and the From and To times when the user picked cells.
-struct EditorStart {
-  std::string resource;
-  util::Date date;
-  std::optional<util::Time> from = std::nullopt, to = std::nullopt;
-};
 
 class TfrmAddBooking final : public web::Page {
  public:

@@ -8,7 +8,7 @@
 #include "data/lookups.h"
 #include "engine/booking_rights.h"
 #include "pages/booking/add_booking_page.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/user_session.h"
 #include "util/calendar.h"
@@ -78,7 +78,7 @@ void TfrmAddBooking::bitbtnOKClick() {
   if (!saveEachResource(entered)) return;
   // The schedule opens where the booking now is.
   session_.SessionDate = entered.date;
-  session().show<TfrmMain>();
+  showSchedule(session());
 }
 
 std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {
@@ -120,11 +120,9 @@ std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {
     if (entered.to < entered.from) return TranslateText("Cannot have a start time earlier than the end time.");
     if (entered.to == entered.from) return TranslateText("Cannot have a start time equal to the end time.");
   }
-  if (config.AllowBookingXMonthsInAdvance != 0) {
-    const util::Date limit = booking::AddMonths(today, config.AllowBookingXMonthsInAdvance);
-    if ((!entered.recurring && entered.date > limit) || (entered.recurring && entered.until > limit)) {
-      return TranslateText("You cannot book that far in advance.");
-    }
+  if (booking::BeyondBookingLimit(entered.recurring ? entered.until : entered.date, today,
+                                  config.AllowBookingXMonthsInAdvance)) {
+    return TranslateText("You cannot book that far in advance.");
   }
   if (action_ == "E" && entered.resources.size() > 1) return TranslateText("Cannot edit multiple bookings.");
   if (choice == FrequencyChoice::kWeekly && util::countCodePoints(entered.frequency.every) > 5) {

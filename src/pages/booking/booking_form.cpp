@@ -120,13 +120,11 @@ bool MatchesMonthlyOrdinal(Date date, int ordinal) {
 
 int MonthlyOrdinalOf(Date date) { return std::min(util::WeekOfMonth(date), 5) - 1; }
 
-Date AddMonths(Date date, int months) {
-  const util::YearMonthDay ymd = date.ymd();
-  const int index = ymd.year * 12 + (ymd.month - 1) + months;
-  const int year = index / 12;
-  const int month = index % 12 + 1;
-  const int day = std::min(ymd.day, util::daysInMonth(year, month));
-  return Date::tryFromYmd(year, month, day).value_or(date);
+bool BeyondBookingLimit(Date date, Date today, int monthsInAdvance) {
+  if (monthsInAdvance == 0) return false;
+  const std::optional<Date> limit = today.addMonths(monthsInAdvance);
+  if (!limit) return monthsInAdvance < 0;
+  return date > *limit;
 }
 
 int SlotOf(Time time, double dayStartHour, int interval, bool isStart) {

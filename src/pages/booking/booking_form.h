@@ -61,8 +61,10 @@ bool MatchesMonthlyOrdinal(util::Date date, int ordinal);
 // 4 (last) for a fifth one.
 int MonthlyOrdinalOf(util::Date date);
 
-// `date` moved by whole months; a day the target month lacks becomes its last day.
-util::Date AddMonths(util::Date date, int months);
+// Whether a booking reaching `date` goes further than AllowBookingXMonthsInAdvance
+// (`monthsInAdvance`, 0 for no limit) allows when booked on `today`. A limit past the
+// calendar's end refuses nothing; one before its start refuses every date.
+bool BeyondBookingLimit(util::Date date, util::Date today, int monthsInAdvance);
 
 // The slot number of a time on the schedule grid: (hours − day start hours) ÷ (interval ÷
 // 60), rounded, plus 1 for a start time. A booking whose end slot lies before its start slot

@@ -4,8 +4,7 @@
 
 #include "config/config.h"
 #include "engine/detach_occurrence.h"
-#include "pages/booking/add_booking_page.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
 #include "session/user_session.h"
@@ -59,7 +58,7 @@ void TfrmRecur::deleteChosen(bool onlyThisOne) {
   // The owner rule holds for every delete, not only for one-time bookings.
   if (const auto refusal = session::deleteOthersBookingRefusal(session_.Config, engine.OldMeetRec.LoginID.str())) {
     alert(*refusal);
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   if (onlyThisOne) {
@@ -71,7 +70,7 @@ void TfrmRecur::deleteChosen(bool onlyThisOne) {
     engine::DeleteSeries(engine, bookingId_);
     if (!engine.Message.empty()) alert(engine.Message);
   }
-  session().show<TfrmMain>();
+  showSchedule(session());
 }
 
 void TfrmRecur::editChosen(bool onlyThisOne) {
@@ -80,9 +79,9 @@ void TfrmRecur::editChosen(bool onlyThisOne) {
   if (!onlyThisOne) {
     // The whole series: the editor edits it; a drag of the series is dropped.
     if (openEditor_) {
-      session().show<TfrmAddBooking>(EditorStart{engine.OldMeetRec.Resource, session_.SessionDate, {}, {}});
+      showBookingEditor(session(), EditorStart{engine.OldMeetRec.Resource, session_.SessionDate, {}, {}});
     } else {
-      session().show<TfrmMain>();
+      showSchedule(session());
     }
     return;
   }
@@ -107,16 +106,16 @@ void TfrmRecur::editChosen(bool onlyThisOne) {
                                   [&] { return ApplyPendingMove(session_, *move_, bookingId_, -1); })) {
       alert(engine.Message);
     }
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   if (openEditor_) {
-    session().show<TfrmAddBooking>(EditorStart{single.Resource, occurrence.date, {}, {}}, occurrence);
+    showBookingEditor(session(), EditorStart{single.Resource, occurrence.date, {}, {}}, occurrence);
   } else {
-    session().show<TfrmMain>();
+    showSchedule(session());
   }
 }
 
-void TfrmRecur::bitbtnCancelClick() { session().show<TfrmMain>(); }
+void TfrmRecur::bitbtnCancelClick() { showSchedule(session()); }
 
 }  // namespace pages

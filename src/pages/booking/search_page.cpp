@@ -5,9 +5,10 @@
 #include "engine/expansion_drivers.h"
 #include "engine/search_results.h"
 #include "pages/booking/booking_form.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/user_session.h"
+#include "util/ascii.h"
 #include "util/text.h"
 #include "util/translate.h"
 #include "web/session.h"
@@ -15,16 +16,6 @@
 namespace pages {
 
 using util::TranslateText;
-
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries,
                        std::string selectedResource, std::string dateText)
@@ -89,7 +80,7 @@ void TfrmSearch::btnFindClick() {
   engine.Category = session_.SessionCategory;
   engine::ExpansionRequest request;
   request.search = true;
-  request.resource = trimmed(cboRoom_.text());
+  request.resource = util::trimBlanks(cboRoom_.text());
   request.first = *from;
   request.last = *to;
   // Letters are compared without regard to case whether or not the box is ticked.
@@ -101,15 +92,13 @@ void TfrmSearch::btnFindClick() {
   const bool cut = engine::RunExpansion(engine, request).cut;
   engine::OpenSearchResults(engine, session_.qrySearch);
   session_.SearchForward = true;
-  TfrmMain& schedule = session().show<TfrmMain>();
-  if (cut) {
-    schedule.alert(TranslateText("Only the first") + " " + std::to_string(engine::kMaxSearchResults) + " " +
-                   TranslateText("bookings are shown; narrow the search."));
-  }
-  schedule.FindNext();
+  showSearchResults(session(), cut ? TranslateText("Only the first") + " " +
+                                          std::to_string(engine::kMaxSearchResults) + " " +
+                                          TranslateText("bookings are shown; narrow the search.")
+                                    : std::string());
 }
 
-void TfrmSearch::bitbtnCancelClick() { session().show<TfrmMain>(); }
+void TfrmSearch::bitbtnCancelClick() { showSchedule(session()); }
 
 void TfrmSearch::bnHelpClick() { openWindow("/Files/find.html"); }
 

@@ -1,4 +1,4 @@
-// Filling the selector template.
+// The selectors' option lists and the filling of their template.
 #include "pages/booking/selector_page.h"
 
 #include <array>
@@ -15,15 +15,25 @@ const SelectorSpec& SelectorSpecOf(SelectorKind kind) {
   return specs[static_cast<std::size_t>(kind)];
 }
 
-std::string FillSelectorTemplate(std::string_view templateText, std::string_view options,
+web::TrustedHtml SelectorOptions(const std::vector<std::string>& entries, std::string_view current) {
+  constexpr auto kIndent = web::Html::trusted("\t\t\t\t\t\t");
+  web::Html html;
+  html.raw(kIndent).element("OPTION", " ");
+  for (const std::string& entry : entries) {
+    html.raw(kIndent).open("OPTION").attr("value", entry).flag("SELECTED", entry == current).text(entry).close();
+  }
+  return html.take();
+}
+
+std::string FillSelectorTemplate(std::string_view templateText, const web::TrustedHtml& options,
                                  const SelectorSpec& selector) {
   const std::array<std::pair<std::string_view, std::string_view>, 3> fields{{
-      {"{%ListValues%}", options},
+      {"{%ListValues%}", options.str()},
       {"{%CallerControl%}", selector.callerControl},
       {"{%Delimiter%}", selector.delimiter},
   }};
   std::string page;
-  page.reserve(templateText.size() + options.size());
+  page.reserve(templateText.size() + options.str().size());
   std::size_t at = 0;
   while (at < templateText.size()) {
     bool replaced = false;

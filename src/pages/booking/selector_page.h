@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "web/html.h"
 
 namespace pages::booking {
 
@@ -26,10 +29,15 @@ inline constexpr std::string_view kSelectorWindowFeatures =
     "width=300,height=300,left=100,top=200,toolbar=no,directories=no,status=no,menubar=no,scrollbars=no,"
     "resizable=no";
 
-// `templateText` with every "{%ListValues%}" replaced by `options` (already escaped HTML
-// options), every "{%CallerControl%}" and "{%Delimiter%}" by the caller control and the
-// delimiter of `selector`. Replaced text is never searched again.
-std::string FillSelectorTemplate(std::string_view templateText, std::string_view options,
+// The option list of a selector: an option holding one blank, then one option per entry
+// whose value and text are the entry, the one equal to `current` (exactly) SELECTED. Each
+// option is preceded by six tab characters and nothing separates them; names are escaped.
+web::TrustedHtml SelectorOptions(const std::vector<std::string>& entries, std::string_view current);
+
+// `templateText` with every "{%ListValues%}" replaced by `options`, every "{%CallerControl%}"
+// and "{%Delimiter%}" by the caller control and the delimiter of `selector`. Replaced text is
+// never searched again.
+std::string FillSelectorTemplate(std::string_view templateText, const web::TrustedHtml& options,
                                  const SelectorSpec& selector);
 
 }  // namespace pages::booking

@@ -12,7 +12,7 @@
 #include "data/record_store.h"
 #include "data/resource_list.h"
 #include "pages/config/blocks_tree.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
 #include "session/security.h"
@@ -207,7 +207,7 @@ void TfrmConfig::guarded(void (TfrmConfig::*step)()) {
 void TfrmConfig::onCreate() {
   if (const auto refusal = session::configurationPageRefusal(session_.Config)) {
     alert(*refusal);
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   PageControl1_.setActiveIndex(0);
@@ -369,7 +369,7 @@ void TfrmConfig::btnDeleteClick() {
   TreeView1_.removeItem(entry);
 }
 
-void TfrmConfig::btnCancelClick() { session().show<TfrmMain>(); }
+void TfrmConfig::btnCancelClick() { showSchedule(session()); }
 
 void TfrmConfig::BitBtn3Click() { openWindow(kHelpUrl, "_blank"); }
 

@@ -12,7 +12,7 @@
 #include "engine/schedule.h"
 #include "pages/config/blocks_tree.h"
 #include "pages/config/config_page.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/user_session.h"
 #include "util/files.h"
@@ -85,7 +85,7 @@ void TfrmConfig::btnOKClick() {
     alert(TranslateText("The settings could not be saved:") + " " + failure);
     return;
   }
-  session().show<TfrmMain>();
+  showSchedule(session());
 }
 
 void TfrmConfig::saveTemplateFiles() {

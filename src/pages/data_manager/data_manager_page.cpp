@@ -1,9 +1,8 @@
 // The data manager: its controls, the table list, the tabs, the navigator and the toolbar.
 #include "pages/data_manager/data_manager_page.h"
 
-#include "pages/reports/reports_page.h"
-#include "pages/config/config_page.h"
-#include "pages/schedule/main_page.h"
+#include "engine/booking_rights.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/access_rights.h"
 #include "session/user_session.h"
@@ -87,7 +86,7 @@ TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), session_(sta
 void TfrmTables::onCreate() {
   if (auto refusal = session::dataPagesRefusal(session_.Config)) {
     alert(*refusal);
-    session().show<TfrmMain>();
+    showSchedule(session());
     return;
   }
   IWTabControl1_.setActive(tabDetail_);
@@ -103,7 +102,7 @@ void TfrmTables::guarded(const std::function<void()>& handler) {
   handler();
 }
 
-bool TfrmTables::gridAllowed() const { return session::effectiveLevel(session_.Config.AccessLevel) == 'A'; }
+bool TfrmTables::gridAllowed() const { return engine::EffectiveLevel(session_.Config.AccessLevel) == 'A'; }
 
 TfrmTables::TableState& TfrmTables::tableState(const std::string& table) {
   const std::string key = util::toLowerAscii(table);
@@ -266,17 +265,11 @@ void TfrmTables::showNavigatorState() {
   if (activeRecordTab() == nullptr) DBGrid1_.setEnabled(gridAllowed() && browsing);
 }
 
-void TfrmTables::btnMainClick() { session().show<TfrmMain>(); }
+void TfrmTables::btnMainClick() { showSchedule(session()); }
 
-void TfrmTables::btnOptionsClick() {
-  if (auto refusal = session::configurationPageRefusal(session_.Config)) {
-    alert(*refusal);
-    return;
-  }
-  session().show<TfrmConfig>();
-}
+void TfrmTables::btnOptionsClick() { showOptions(*this); }
 
-void TfrmTables::btnReportsClick() { session().show<TfrmReports>(); }
+void TfrmTables::btnReportsClick() { showReports(session()); }
 
 void TfrmTables::btnCloseClick() { endSession(TranslateText("Goodbye!")); }
 

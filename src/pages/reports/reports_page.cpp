@@ -3,16 +3,12 @@
 
 #include "data/lists.h"
 #include "data/resource_list.h"
-#include "pages/data_manager/data_manager_page.h"
-#include "pages/config/config_page.h"
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "reports/report.h"
 #include "reports/report_files.h"
 #include "reports/report_preview.h"
 #include "reports/template_parser.h"
-#include "session/access_rights.h"
-#include "session/open_table.h"
 #include "session/user_session.h"
 #include "util/files.h"
 #include "util/translate.h"
@@ -136,24 +132,11 @@ void TfrmReports::btnPreviewClick() {
   if (result.pdf) openWindow(session().publishFile(*result.pdf, "application/pdf"));
 }
 
-void TfrmReports::btnScheduleClick() { session().show<TfrmMain>(); }
+void TfrmReports::btnScheduleClick() { showSchedule(session()); }
 
-void TfrmReports::btnOptionsClick() {
-  if (auto refusal = session::configurationPageRefusal(session_.Config)) {
-    alert(*refusal);
-    return;
-  }
-  session().show<TfrmConfig>();
-}
+void TfrmReports::btnOptionsClick() { showOptions(*this); }
 
-void TfrmReports::btnDataClick() {
-  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
-    alert(*refusal);
-    return;
-  }
-  session::OpenAllTables(session_);
-  session().show<TfrmTables>();
-}
+void TfrmReports::btnDataClick() { showDataPage(*this); }
 
 void TfrmReports::btnCloseClick() { endSession(TranslateText("Goodbye!")); }
 

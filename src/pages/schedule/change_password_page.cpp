@@ -1,7 +1,7 @@
 // The change-password page: the checks in their order and the messages.
 #include "pages/schedule/change_password_page.h"
 
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/password_hash.h"
 #include "session/security.h"
@@ -61,11 +61,11 @@ void TfrmChangePassword::OKBtnClick() {
       // Whoever knew the old password is signed out everywhere else.
       session().endOtherSessionsOf(session_.Config.LoginID);
       alert(TranslateText("Password changed."));
-      session().show<TfrmMain>();
+      showSchedule(session());
       return;
   }
 }
 
-void TfrmChangePassword::CancelBtnClick() { session().show<TfrmMain>(); }
+void TfrmChangePassword::CancelBtnClick() { showSchedule(session()); }
 
 }  // namespace pages

@@ -1,7 +1,7 @@
 // The login page: its controls and the OK and Cancel handlers.
 #include "pages/schedule/login_page.h"
 
-#include "pages/schedule/main_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
 #include "session/security.h"
 #include "util/translate.h"
@@ -60,7 +60,7 @@ void TfrmLogin::btnOKClick() {
       session().renewIdentity();
       session().markSignedIn(session_.Config.LoginID);
       session().rememberUser(session_.Config.LoginID);
-      session().show<TfrmMain>();
+      showSchedule(session());
       return;
   }
 }
@@ -69,7 +69,7 @@ void TfrmLogin::btnOKClick() {
 // there is nothing to go back to, so the session ends.
 void TfrmLogin::btnCancelClick() {
   if (!session_.Config.LoginID.empty()) {
-    session().show<TfrmMain>();
+    showSchedule(session());
   } else {
     endSession(TranslateText("Goodbye!"));
   }

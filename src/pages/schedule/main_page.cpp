@@ -2,22 +2,8 @@
 #include "pages/schedule/main_page.h"
 
 #include "engine/view_kind.h"
-#include "pages/admin/categories_page.h"
-#include "pages/admin/contacts_page.h"
-#include "pages/admin/raag_page.h"
-#include "pages/admin/resources_page.h"
-#include "pages/admin/status_page.h"
-#include "pages/admin/topics_page.h"
-#include "pages/admin/users_page.h"
-#include "pages/booking/search_page.h"
-#include "pages/config/config_page.h"
-#include "pages/data_manager/data_manager_page.h"
-#include "pages/reports/reports_page.h"
-#include "pages/schedule/change_password_page.h"
-#include "pages/schedule/login_page.h"
+#include "pages/navigation.h"
 #include "pages/user_session_state.h"
-#include "session/access_rights.h"
-#include "session/open_table.h"
 #include "session/security.h"
 #include "session/user_session.h"
 #include "util/build_info.h"
@@ -55,7 +41,7 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.u
       TranslateText("The Administrator account still has the default password. Change it now, so that "
                     "nobody else can log in as Administrator."));
   btnChangePassword_.setCaption(TranslateText("Change Password"));
-  btnChangePassword_.onClick([this] { session().show<TfrmChangePassword>(); });
+  btnChangePassword_.onClick([this] { showChangePassword(session()); });
 
   cboResource_.onChange([this] { Refresh(); });
   cboCategory_.onChange([this] { Refresh(); });
@@ -97,9 +83,9 @@ void TfrmMain::buildToolbar() {
     tools.push_back({view.tool.name, view.tool.hint, view.tool.image, [this, code] { ToggleView(code); }});
   }
   tools.insert(tools.end(),
-               {{"btnOptions", "Set configuration options", "./Files/config.gif", [this] { optionsClick(); }},
-                {"btnData", "Manage data", "./Files/datamgr.gif", [this] { dataPageClick("data manager"); }},
-                {"btnReports", "View reports", "./Files/reports.gif", [this] { session().show<TfrmReports>(); }}});
+               {{"btnOptions", "Set configuration options", "./Files/config.gif", [this] { showOptions(*this); }},
+                {"btnData", "Manage data", "./Files/datamgr.gif", [this] { showDataPage(*this); }},
+                {"btnReports", "View reports", "./Files/reports.gif", [this] { showReports(session()); }}});
   for (const Tool& tool : tools) {
     auto& button = rgnTools_.add<web::ImageButton>(std::string(tool.name), std::string(tool.image),
                                                    TranslateText(tool.hint));
@@ -115,10 +101,10 @@ void TfrmMain::buildToolbar() {
 
 void TfrmMain::buildMenu() {
   web::MenuItem& file = MainMenu1_.add("mnuFile", TranslateText("&File"));
-  file.add("mnuLogin", TranslateText("&Login")).onClick([this] { session().show<TfrmLogin>(); });
+  file.add("mnuLogin", TranslateText("&Login")).onClick([this] { showLogin(session()); });
   file.add("mnuLogout", TranslateText("Logo&ut")).onClick([this] { logoutClick(); });
   file.add("mnuChangePassword", TranslateText("&Change Password")).onClick([this] {
-    session().show<TfrmChangePassword>();
+    showChangePassword(session());
   });
   file.addSeparator();
   file.add("mnuExit", TranslateText("E&xit")).onClick([this] { endSession(TranslateText("Goodbye!")); });
@@ -153,22 +139,30 @@ void TfrmMain::buildMenu() {
   view.add("mnuReports", TranslateText("Booking &Reports")).onClick([this] { reportsClick(); });
 
   web::MenuItem& tools = MainMenu1_.add("mnuTools", TranslateText("&Tools"));
-  tools.add("mnuDataManager", TranslateText("Data &Manager")).onClick([this] { dataPageClick("data manager"); });
+  tools.add("mnuDataManager", TranslateText("Data &Manager")).onClick([this] { showDataPage(*this); });
   tools.addSeparator();
-  const std::pair<const char*, const char*> recordPages[] = {
-      {"mnuManageCategories", "Manage C&ategories"}, {"mnuManageContacts", "Manage &Contacts"},
-      {"mnuManageRAAG", "Manage RAA&G"},             {"mnuManageResources", "Manage &Resources"},
-      {"mnuManageSecurity", "Manage &Security"},     {"mnuManageStatus", "Manage S&tatus"},
-      {"mnuManageTopics", "Manage To&pics"},
+  struct RecordPageEntry {
+    const char* name;
+    const char* caption;
+    DataPage page;
   };
-  for (const auto& [name, caption] : recordPages) {
-    std::string page = name;
-    tools.add(name, TranslateText(caption)).onClick([this, page] { dataPageClick(page); });
+  const RecordPageEntry recordPages[] = {
+      {"mnuManageCategories", "Manage C&ategories", DataPage::kCategories},
+      {"mnuManageContacts", "Manage &Contacts", DataPage::kContacts},
+      {"mnuManageRAAG", "Manage RAA&G", DataPage::kRAAG},
+      {"mnuManageResources", "Manage &Resources", DataPage::kResources},
+      {"mnuManageSecurity", "Manage &Security", DataPage::kSecurity},
+      {"mnuManageStatus", "Manage S&tatus", DataPage::kStatus},
+      {"mnuManageTopics", "Manage To&pics", DataPage::kTopics},
+  };
+  for (const RecordPageEntry& entry : recordPages) {
+    const DataPage page = entry.page;
+    tools.add(entry.name, TranslateText(entry.caption)).onClick([this, page] { showDataPage(*this, page); });
   }
   // Kept for older menus; the record page of unavailable periods is reached from the data manager.
   tools.add("mnuManageUnavailable", TranslateText("Manage Resources &Unavailable")).setVisible(false);
   tools.addSeparator();
-  tools.add("mnuOptions", TranslateText("&Options")).onClick([this] { optionsClick(); });
+  tools.add("mnuOptions", TranslateText("&Options")).onClick([this] { showOptions(*this); });
 
   web::MenuItem& help = MainMenu1_.add("mnuHelp", TranslateText("&Help"));
   help.add("mnuHelpIndex", TranslateText("&Quorval Web Help")).onClick([this] { helpClick("/Files/index.html"); });
@@ -184,7 +178,7 @@ void TfrmMain::addClick() {
 }
 
 void TfrmMain::findClick() {
-  session().show<TfrmSearch>(cboResource_.items(), cboResource_.text(), DateEdit1_.text());
+  showSearch(session(), cboResource_.items(), cboResource_.text(), DateEdit1_.text());
 }
 
 void TfrmMain::aboutClick() {
@@ -193,46 +187,13 @@ void TfrmMain::aboutClick() {
 
 void TfrmMain::helpClick(const std::string& page) { openWindow(page); }
 
-void TfrmMain::dataPageClick(const std::string& what) {
-  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
-    alert(*refusal);
-    return;
-  }
-  if (what == "mnuManageCategories") {
-    session().show<TfrmManageCategories>();
-  } else if (what == "mnuManageContacts") {
-    session().show<TfrmManageContacts>();
-  } else if (what == "mnuManageRAAG") {
-    session().show<TfrmManageRAAG>();
-  } else if (what == "mnuManageResources") {
-    session().show<TfrmManageResources>();
-  } else if (what == "mnuManageSecurity") {
-    session().show<TfrmManageSecurity>();
-  } else if (what == "mnuManageStatus") {
-    session().show<TfrmManageStatus>();
-  } else if (what == "mnuManageTopics") {
-    session().show<TfrmManageTopics>();
-  } else {
-    session::OpenAllTables(session_);
-    session().show<TfrmTables>();
-  }
-}
-
-void TfrmMain::optionsClick() {
-  if (auto refusal = session::configurationPageRefusal(session_.Config)) {
-    alert(*refusal);
-    return;
-  }
-  session().show<TfrmConfig>();
-}
-
-void TfrmMain::reportsClick() { session().show<TfrmReports>(cboResource_.text()); }
+void TfrmMain::reportsClick() { showReports(session(), cboResource_.text()); }
 
 void TfrmMain::logoutClick() {
   if (session_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
   session::Logout(session_);
   session().markSignedOut();
-  session().show<TfrmLogin>();
+  showLogin(session());
 }
 
 }  // namespace pages

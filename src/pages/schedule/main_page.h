@@ -98,8 +98,6 @@ class TfrmMain final : public web::Page {
   void findClick();
   void aboutClick();
   void helpClick(const std::string& page);
-  void dataPageClick(const std::string& what);
-  void optionsClick();
   void reportsClick();
   void logoutClick();
 

@@ -6,8 +6,8 @@
 #include "engine/booking_loader.h"
 #include "engine/schedule.h"
 #include "engine/view_kind.h"
-#include "pages/booking/add_booking_page.h"
-#include "pages/booking/recur_page.h"
+#include "pages/booking/booking_form.h"
+#include "pages/navigation.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "pages/schedule/schedule_view.h"
@@ -20,17 +20,6 @@
 namespace pages {
 
 using util::TranslateText;
-
-namespace {
-
-// `date` plus `months` calendar months, the day kept where the month has it.
-util::Date addMonths(util::Date date, int months) {
-  int total = date.year() * 12 + (date.month() - 1) + months;
-  const int year = total / 12, month = total % 12 + 1;
-  return util::Date::fromYmd(year, month, std::min(date.day(), util::daysInMonth(year, month)));
-}
-
-}  // namespace
 
 std::optional<std::int64_t> TfrmMain::selectedBooking() {
   const int index = Planner1_.selectedIndex();
@@ -49,8 +38,7 @@ void TfrmMain::setDateFromItem(int index) {
 void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Time> to) {
   const config::TConfig& config = session_.Config;
   const util::Date today = session_.clock().today();
-  if (config.AllowBookingXMonthsInAdvance != 0 &&
-      session_.SessionDate > addMonths(today, config.AllowBookingXMonthsInAdvance)) {
+  if (booking::BeyondBookingLimit(session_.SessionDate, today, config.AllowBookingXMonthsInAdvance)) {
     alert(TranslateText("You cannot book that far in advance."));
     return;
   }
@@ -66,7 +54,7 @@ void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Ti
   }
   session_.Config.BookingAction = "A";
   session_.Schedule->OldMeetRec = engine::TMeetRec{};
-  session().show<TfrmAddBooking>(EditorStart{resource, session_.SessionDate, from, to});
+  showBookingEditor(session(), EditorStart{resource, session_.SessionDate, from, to});
 }
 
 void TfrmMain::BookForWholeDay() { AddBooking(session_.Config.StartTime, session_.Config.EndTime); }
@@ -153,11 +141,11 @@ TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::op
   engine.CurrentID = id;
 
   if ((action == "E" || action == "D") && booking.Freq.str() != "s") {
-    session().show<TfrmRecur>(id, openEditor, std::move(move));
+    showRecurringChoice(session(), id, openEditor, std::move(move));
     return Opened::kHandedOver;
   }
   if (action != "D") {
-    if (openEditor) session().show<TfrmAddBooking>(EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
+    if (openEditor) showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
     return Opened::kReady;
   }
   if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {

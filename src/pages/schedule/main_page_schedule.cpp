@@ -11,6 +11,7 @@
 #include "engine/schedule.h"
 #include "engine/schedule_rows.h"
 #include "engine/view_kind.h"
+#include "pages/navigation.h"
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "pages/schedule/schedule_view.h"
@@ -337,7 +338,7 @@ void TfrmMain::Refresh() {
   if (!takeTypedDate()) return;
   session_.Config.LastRoom = cboResource_.text();
   session_.SessionCategory = cboCategory_.text();
-  session().show<TfrmMain>();
+  showSchedule(session());
 }
 
 void TfrmMain::NextDate() {

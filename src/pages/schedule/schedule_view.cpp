@@ -1,11 +1,11 @@
 // The schedule page's arithmetic.
 #include "pages/schedule/schedule_view.h"
 
-#include <cctype>
 #include <optional>
 
 #include "config/config.h"
 #include "engine/view_kind.h"
+#include "util/ascii.h"
 #include "util/calendar.h"
 
 namespace pages {
@@ -84,13 +84,8 @@ std::int32_t FontColorFor(std::int32_t color) {
 util::Date StepDate(std::string_view view, util::Date date, bool forward) {
   const int sign = forward ? 1 : -1;
   if (IsWeekView(view)) return date.addDays(7 * sign);
-  if (IsMonthView(view)) {
-    int year = date.year(), month = date.month() + sign;
-    if (month == 0) month = 12, --year;
-    if (month == 13) month = 1, ++year;
-    const int day = std::min(date.day(), util::daysInMonth(year, month));
-    return util::Date::fromYmd(year, month, day);
-  }
+  // At the calendar's first or last month the month views stay where they are.
+  if (IsMonthView(view)) return date.addMonths(sign).value_or(date);
   return date.addDays(sign);
 }
 
@@ -99,11 +94,11 @@ util::Date DateFromColumnCaption(std::string_view caption, util::Date sessionDat
   std::optional<int> day;
   for (std::size_t i = 0; i < caption.size() && !day; ++i) {
     const bool minus = caption[i] == '-';
-    if (!minus && !std::isdigit(static_cast<unsigned char>(caption[i]))) continue;
+    if (!minus && !util::isDigitChar(caption[i])) continue;
     std::size_t j = minus ? i + 1 : i;
     int value = 0;
     bool digits = false;
-    while (j < caption.size() && std::isdigit(static_cast<unsigned char>(caption[j]))) {
+    while (j < caption.size() && util::isDigitChar(caption[j])) {
       value = value * 10 + (caption[j] - '0');
       digits = true;
       ++j;
@@ -112,13 +107,12 @@ util::Date DateFromColumnCaption(std::string_view caption, util::Date sessionDat
   }
   if (!day || *day < 1 || *day > 31) return sessionDate;
   const int today = sessionDate.day();
-  int year = sessionDate.year(), month = sessionDate.month();
-  if (today > 10 && *day < today - 10) ++month;
-  if (today < 10 && today < *day - 10) --month;
-  if (month == 0) month = 12, --year;
-  if (month == 13) month = 1, ++year;
-  if (*day > util::daysInMonth(year, month)) return sessionDate;
-  return util::Date::fromYmd(year, month, *day);
+  int months = 0;
+  if (today > 10 && *day < today - 10) months = 1;
+  if (today < 10 && today < *day - 10) months = -1;
+  const std::optional<util::Date> first = sessionDate.addDays(1 - today).addMonths(months);
+  if (!first) return sessionDate;
+  return util::Date::tryFromYmd(first->year(), first->month(), *day).value_or(sessionDate);
 }
 
 }  // namespace pages

@@ -51,7 +51,8 @@ std::string MonthCaption(util::Date date);
 std::int32_t FontColorFor(std::int32_t color);
 
 // The date after (forward) or before a step of the view: 7 days in the week views, a
-// calendar month in the month views (keeping the day where the month has it), one day otherwise.
+// calendar month in the month views (util::Date::addMonths; the date stays put at the
+// calendar's first or last month), one day otherwise.
 util::Date StepDate(std::string_view view, util::Date date, bool forward);
 
 // The date a column captioned `caption` ("Mon - 13") stands for, in the weeks around

@@ -186,6 +186,13 @@ TEST_F(BookingEditorTest, LunchHourEntryLeavesTheAfternoonFree) {
   EXPECT_TRUE(showing<TfrmMain>());
 }
 
+TEST_F(BookingEditorTest, AdvanceLimitPastTheCalendarsEndRefusesNothing) {
+  user().Config.AllowBookingXMonthsInAdvance = 2'000'000'000;
+  openNew("Room 1", day(2024, 6, 5));
+  EXPECT_EQ(alertsOfOK(), std::vector<std::string>{});
+  EXPECT_TRUE(showing<TfrmMain>());
+}
+
 struct FreqCase {
   std::string name;
   util::Date date;

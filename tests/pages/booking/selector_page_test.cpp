@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "booking_fixture.h"
 #include "config/home.h"
@@ -41,6 +43,29 @@ class BookingSelectorTest : public BookingPageTest {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+constexpr const char* kTabs = "\t\t\t\t\t\t";
+
+std::string option(const std::string& name, bool selected = false) {
+  return kTabs + std::string("<OPTION value=\"") + name + (selected ? "\" SELECTED>" : "\">") + name + "</OPTION>";
+}
+
+const std::string kBlank = kTabs + std::string("<OPTION> </OPTION>");
+
+TEST(SelectorOptions, ExactFormTheCurrentMarkedAndNamesEscaped) {
+  using booking::SelectorOptions;
+  const std::vector<std::string> names{"Beamer", "R&D \"Lab\"", "RoomB"};
+  EXPECT_EQ(SelectorOptions(names, "RoomB").str(),
+            kBlank + option("Beamer") + option("R&amp;D &quot;Lab&quot;") + option("RoomB", true));
+  EXPECT_EQ(SelectorOptions(names, "R&D \"Lab\"").str(),
+            kBlank + option("Beamer") + option("R&amp;D &quot;Lab&quot;", true) + option("RoomB"));
+  // The comparison with the current text is exact.
+  EXPECT_EQ(SelectorOptions(names, "roomb").str(),
+            kBlank + option("Beamer") + option("R&amp;D &quot;Lab&quot;") + option("RoomB"));
+  EXPECT_EQ(SelectorOptions({"z<a>@a.org", "R&D <\"A\"> 'b'"}, "").str(),
+            kBlank + option("z&lt;a&gt;@a.org") + option("R&amp;D &lt;&quot;A&quot;&gt; &#39;b&#39;"));
+  EXPECT_EQ(SelectorOptions({}, "").str(), kBlank);
+}
 
 TEST_F(BookingSelectorTest, ResourceSelectorEscapesEveryNameAndMarksTheCurrentOne) {
   installTemplate();

@@ -423,6 +423,12 @@ TEST_F(SchedulePageTest, AddFlowRefusals) {
   open("N", "Room 1");
   EXPECT_NE(driver_.fire("btnAdd").alerts, std::vector<std::string>{"You cannot book that far in advance."});
   EXPECT_EQ(config().BookingAction, "A");
+  // A limit past the calendar's end refuses nothing.
+  config().AllowBookingXMonthsInAdvance = 2'000'000'000;
+  user().SessionDate = util::Date::fromYmd(2024, 6, 5);
+  open("N", "Room 1");
+  EXPECT_EQ(driver_.fire("btnAdd").alerts, std::vector<std::string>{});
+  EXPECT_EQ(config().BookingAction, "A");
 }
 
 TEST_F(SchedulePageTest, ActionsHandOverToTheEditorAndTheRecurringChoice) {

@@ -101,6 +101,10 @@ TEST_F(ScheduleView, DateStepsFollowTheView) {
   EXPECT_EQ(StepDate("E", ymd(2026, 1, 31), false), ymd(2026, 1, 24));
   EXPECT_EQ(StepDate("R", ymd(2026, 1, 31), true), ymd(2026, 2, 1));
   EXPECT_EQ(StepDate("N", ymd(2026, 1, 1), false), ymd(2025, 12, 31));
+  // The month views stop at the calendar's ends instead of failing.
+  EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), true), ymd(9999, 12, 15));
+  EXPECT_EQ(StepDate("O", ymd(1, 1, 15), false), ymd(1, 1, 15));
+  EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), false), ymd(9999, 11, 15));
   EXPECT_EQ(engine::ViewKindOf("K").firstDate(ymd(2026, 12, 16)), ymd(2026, 12, 14));
   EXPECT_EQ(engine::ViewKindOf("W").lastDate(ymd(2026, 12, 16)), ymd(2026, 12, 19));
 }
@@ -112,6 +116,9 @@ TEST_F(ScheduleView, WeekColumnDatesCrossMonthEnds) {
   EXPECT_EQ(DateFromColumnCaption("Sun - 27", ymd(2027, 1, 1)), ymd(2026, 12, 27));
   EXPECT_EQ(DateFromColumnCaption("Thu - 17", ymd(2026, 12, 16)), ymd(2026, 12, 17));
   EXPECT_EQ(DateFromColumnCaption("Resource", ymd(2026, 12, 16)), ymd(2026, 12, 16));
+  // A day the neighbouring month lacks, and a month past the calendar's end, keep the date.
+  EXPECT_EQ(DateFromColumnCaption("Sun - 30", ymd(2026, 3, 2)), ymd(2026, 3, 2));
+  EXPECT_EQ(DateFromColumnCaption("Sat - 1", ymd(9999, 12, 28)), ymd(9999, 12, 28));
 }
 
 }  // namespace
