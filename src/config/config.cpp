@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "config/ini_file.h"
-#include "config/key_reader.h"
 #include "config/locale_section.h"
 #include "config/settings.h"
 #include "config/stored_secret.h"
@@ -98,11 +97,7 @@ void TConfig::WriteDatabasePassword() {
 
 void TConfig::ReadDefaults() {
   try {
-    const IniFile ini(MainIniFile);
-    const KeyReader read(ini, *this);
-    for (const Setting& setting : Settings()) {
-      if (setting.readWith == ReadWith::kDefaults) ReadSetting(setting, ini, read, *this);
-    }
+    ReadSettings(ReadWith::kDefaults, IniFile(MainIniFile), *this);
   } catch (const std::exception& failure) {
     AppendErrorLog(failure.what());
   }

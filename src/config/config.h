@@ -173,6 +173,9 @@ class TConfig {
   std::string BookingAction;   // one letter of the booking action under way
 
  private:
+  // The table of settings declares databaseUrlSetting_ ([Database] Url).
+  friend struct SettingMembers;
+
   void readOptionsFrom(const IniFile& ini);
   void readTemplates();
   void applyDerivedTimes();

@@ -4,36 +4,11 @@
 #include <optional>
 
 #include "config/ini_file.h"
-#include "config/key_reader.h"
 #include "config/locale_section.h"
 #include "config/settings.h"
-#include "util/ascii.h"
 #include "util/files.h"
 
 namespace config {
-
-namespace {
-
-constexpr std::string_view kMailOptions = "MailOptions";
-constexpr std::string_view kDatabase = "Database";
-
-// A value that names no mode is logged and taken as STARTTLS: a misspelt
-// setting must not send the mail password in the clear.
-SmtpSecurity readSmtpSecurity(const IniFile& ini, const TConfig& config) {
-  const std::string value = ini.readString(kMailOptions, "SMTPSecurity", "None");
-  for (const auto& [name, security] :
-       {std::pair{"none", SmtpSecurity::kNone}, std::pair{"starttls", SmtpSecurity::kStartTls},
-        std::pair{"ssl", SmtpSecurity::kSsl}}) {
-    if (util::equalsNoCase(value, name)) return security;
-  }
-  config.AppendErrorLog("'" + value +
-                        "' is not None, STARTTLS or SSL for key SMTPSecurity "
-                        "in section [MailOptions] of " +
-                        ini.path().string() + "; STARTTLS is used");
-  return SmtpSecurity::kStartTls;
-}
-
-}  // namespace
 
 void TConfig::ReadOptions() {
   const util::DateTime stamp = util::fileModifiedTime(MainIniFile).value_or(clock_.now());
@@ -58,13 +33,7 @@ void TConfig::readOptionsFrom(const IniFile& ini) {
   locale = readLocaleSection(ini, processLocale_);
   locale.shortDateFormat = numericMonthDateFormat(locale.shortDateFormat);
   UseTwentyFourHourClock = locale.twentyFourHourClock;
-  databaseUrlSetting_ = ini.readString(kDatabase, "Url", "");
-
-  const KeyReader read(ini, *this);
-  for (const Setting& setting : Settings()) {
-    if (setting.readWith == ReadWith::kOptions) ReadSetting(setting, ini, read, *this);
-  }
-  Mail.SMTPSecurity = readSmtpSecurity(ini, *this);
+  ReadSettings(ReadWith::kOptions, ini, *this);
   applyDerivedTimes();
 }
 

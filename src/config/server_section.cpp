@@ -2,44 +2,34 @@
 #include "config/server_section.h"
 
 #include "config/ini_file.h"
-#include "util/ascii.h"
+#include "config/key_reader.h"
+#include "config/setting_reader.h"
 
 namespace config {
 namespace {
 
 constexpr std::string_view kSection = "Server";
 
-std::vector<std::string> splitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::string name;
-  for (const char c : text) {
-    if (c == ',' || util::isBlankChar(c)) {
-      if (!name.empty()) names.push_back(std::move(name));
-      name.clear();
-    } else {
-      name += c;
-    }
-  }
-  if (!name.empty()) names.push_back(std::move(name));
-  return names;
-}
+const ServerSetting kServerSettings[] = {
+    {kSection, "AllowedHosts", &ServerSection::allowedHosts, kUnset},
+    {.section = kSection,
+     .key = "MaxConnectionsPerAddress",
+     .field = &ServerSection::maxConnectionsPerAddress,
+     .fallback = kUnset,
+     .lowest = 0,
+     .refusal = "is not a valid connection count"},
+};
 
 }  // namespace
 
+std::span<const ServerSetting> serverSettingTable() { return kServerSettings; }
+
 ServerSection readServerSection(const std::filesystem::path& mainIniFile) {
   const IniFile ini(mainIniFile);
+  // A bad value stops the start: the server would otherwise run with limits nobody set.
+  const KeyReader read(ini);
   ServerSection section;
-  section.allowedHosts = splitNames(ini.readString(kSection, "AllowedHosts", ""));
-  if (!ini.readString(kSection, "MaxConnectionsPerAddress", "").empty()) {
-    const int count = ini.readInteger(kSection, "MaxConnectionsPerAddress", 0);
-    if (count < 0) {
-      throw IniConversionError(
-          "'" + std::to_string(count) +
-          "' is not a valid connection count for key MaxConnectionsPerAddress in section [Server] of " +
-          mainIniFile.string());
-    }
-    section.maxConnectionsPerAddress = count;
-  }
+  for (const ServerSetting& setting : kServerSettings) readSetting(setting, read, section);
   return section;
 }
 

@@ -8,12 +8,17 @@
 
 #include "config/ini_file.h"
 #include "config/key_reader.h"
+#include "config/setting_reader.h"
 #include "config/stored_secret.h"
-#include "util/ascii.h"
-#include "util/encoding.h"
 #include "util/text.h"
 
 namespace config {
+
+// The one reader of TConfig's private settings.
+struct SettingMembers {
+  static constexpr std::string TConfig::*kDatabaseUrl = &TConfig::databaseUrlSetting_;
+};
+
 namespace {
 
 constexpr std::string_view kOptions = "Options";
@@ -21,10 +26,10 @@ constexpr std::string_view kWebOptions = "WebOptions";
 constexpr std::string_view kScheduler = "Scheduler";
 constexpr std::string_view kMailOptions = "MailOptions";
 constexpr std::string_view kDefaults = "Defaults";
+constexpr std::string_view kDatabase = "Database";
 
-// Day numbers of 0001-01-01 and 9999-12-31: the dates a day number may stand for.
-constexpr int kFirstDayNumber = -693593;
-constexpr int kLastDayNumber = 2958465;
+// In the order of SmtpSecurity's enumerators.
+constexpr std::string_view kSmtpSecurityWords[] = {"None", "STARTTLS", "SSL"};
 
 const Setting kSettings[] = {
     {kMailOptions, "HostAddress", &TMail::HostAddress, "mail"},
@@ -112,67 +117,20 @@ const Setting kSettings[] = {
     // A slot of no minutes would never advance through the day.
     {kScheduler, "Interval", &TConfig::Interval, 30, 1},
     {kDefaults, "LastContactChange", &TConfig::LastContactChange, ClockDefault::kNow},
+
+    // Empty for the embedded database in the Data folder; --database takes precedence.
+    {kDatabase, "Url", SettingMembers::kDatabaseUrl, "", INT_MIN, INT_MAX, TextRule::kAsIs, false},
+    // Kept in the file only. A value that names no mode is logged and taken as STARTTLS: a
+    // misspelt setting must not send the mail password in the clear. Declared last, so that
+    // its log line follows those of the other keys.
+    {.section = kMailOptions,
+     .key = "SMTPSecurity",
+     .field = &TMail::SMTPSecurity,
+     .fallback = "None",
+     .written = false,
+     .words = kSmtpSecurityWords,
+     .unknownGives = "STARTTLS"},
 };
-
-template <class T, class Owner>
-T& memberOf(TConfig& config, T Owner::*field) {
-  if constexpr (std::is_same_v<Owner, TMail>) {
-    return config.Mail.*field;
-  } else {
-    return config.*field;
-  }
-}
-
-template <class T, class Owner>
-const T& memberOf(const TConfig& config, T Owner::*field) {
-  if constexpr (std::is_same_v<Owner, TMail>) {
-    return config.Mail.*field;
-  } else {
-    return config.*field;
-  }
-}
-
-// The declared default as the member's type `T`.
-template <class T>
-T defaultOf(const Setting& setting, const util::Clock& clock) {
-  const SettingDefault& fallback = setting.fallback;
-  if constexpr (std::is_same_v<T, std::string>) {
-    return std::string(std::get<std::string_view>(fallback));
-  } else if constexpr (std::is_same_v<T, std::uint16_t>) {
-    return static_cast<std::uint16_t>(std::get<int>(fallback));
-  } else if constexpr (std::is_same_v<T, util::Date>) {
-    if (const auto* date = std::get_if<util::Date>(&fallback)) return *date;
-    return clock.today().addDays(std::get<ClockDefault>(fallback) == ClockDefault::kYesterday ? -1 : 0);
-  } else if constexpr (std::is_same_v<T, util::DateTime>) {
-    return clock.now();
-  } else {
-    return std::get<T>(fallback);
-  }
-}
-
-std::string textOf(const Setting& setting, const IniFile& ini, const KeyReader& read, std::string fallback) {
-  switch (setting.rule) {
-    case TextRule::kScrambledMailPassword: {
-      const auto stored = ini.value(setting.section, setting.key);
-      return stored ? readMailPassword(*stored, ini.decodedFromWindows1252()) : fallback;
-    }
-    case TextRule::kOneCharacter: {
-      std::string value = util::cutToCodePoints(read.text(setting.section, setting.key, fallback), 1);
-      return value.empty() ? fallback : value;  // a key present but empty has no letter to use
-    }
-    case TextRule::kTrimmedNotEmpty: {
-      std::string value(util::trimBlanks(read.text(setting.section, setting.key, fallback)));
-      return value.empty() ? fallback : value;
-    }
-    case TextRule::kNotEmpty: {
-      std::string value = read.text(setting.section, setting.key, fallback);
-      return value.empty() ? fallback : value;
-    }
-    case TextRule::kAsIs:
-      break;
-  }
-  return read.text(setting.section, setting.key, fallback);
-}
 
 }  // namespace
 
@@ -185,52 +143,19 @@ const Setting& SettingOf(SettingField field) {
   return *found;
 }
 
-void ApplySettingDefaults(TConfig& config) {
-  for (const Setting& setting : kSettings) {
-    std::visit(
-        [&](auto field) {
-          auto& member = memberOf(config, field);
-          member = defaultOf<std::remove_reference_t<decltype(member)>>(setting, config.clock());
-        },
-        setting.field);
-  }
-}
+void ApplySettingDefaults(TConfig& config) { applySettingDefaults(Settings(), config); }
 
-void ReadSetting(const Setting& setting, const IniFile& ini, const KeyReader& read, TConfig& config) {
-  std::visit(
-      [&](auto field) {
-        auto& member = memberOf(config, field);
-        using T = std::remove_reference_t<decltype(member)>;
-        const T fallback = defaultOf<T>(setting, config.clock());
-        const std::string_view section = setting.section, key = setting.key;
-        if (setting.applies && !setting.applies(config)) {
-          member = fallback;
-        } else if constexpr (std::is_same_v<T, bool>) {
-          member = read.boolean(section, key, fallback);
-        } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::uint16_t>) {
-          member = static_cast<T>(read.integer(section, key, fallback, setting.lowest, setting.highest));
-        } else if constexpr (std::is_same_v<T, double>) {
-          member = read.decimal(section, key, fallback);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          member = textOf(setting, ini, read, fallback);
-        } else if constexpr (std::is_same_v<T, util::Time>) {
-          member = read.time(section, key, fallback);
-        } else if constexpr (std::is_same_v<T, util::Date>) {
-          member = read.dayNumber(section, key, fallback);
-        } else {
-          static_assert(std::is_same_v<T, util::DateTime>);
-          const double days = read.decimal(section, key, fallback.toDayFraction());
-          member = days >= kFirstDayNumber && days < kLastDayNumber + 1.0 ? util::DateTime::fromDayFraction(days)
-                                                                           : fallback;
-        }
-      },
-      setting.field);
+void ReadSettings(ReadWith with, const IniFile& ini, TConfig& config) {
+  const KeyReader read(ini, config);
+  for (const Setting& setting : kSettings) {
+    if (setting.readWith == with) readSetting(setting, read, config);
+  }
 }
 
 void WriteSetting(const Setting& setting, const TConfig& config, IniFile& ini) {
   std::visit(
       [&](auto field) {
-        const auto& value = memberOf(config, field);
+        const auto& value = setting_detail::memberOf(config, field);
         using T = std::remove_cvref_t<decltype(value)>;
         const std::string_view section = setting.section, key = setting.key;
         if constexpr (std::is_same_v<T, bool>) {
@@ -242,6 +167,8 @@ void WriteSetting(const Setting& setting, const TConfig& config, IniFile& ini) {
         } else if constexpr (std::is_same_v<T, std::string>) {
           ini.writeString(section, key,
                           setting.rule == TextRule::kScrambledMailPassword ? storeMailPassword(value) : value);
+        } else if constexpr (std::is_enum_v<T>) {
+          ini.writeString(section, key, setting.words[static_cast<std::size_t>(value)]);
         } else if constexpr (std::is_same_v<T, util::Time>) {
           ini.writeTime(section, key, value, config.locale);
         } else if constexpr (std::is_same_v<T, util::Date>) {

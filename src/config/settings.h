@@ -4,7 +4,6 @@
 // file, and the configuration page's check of a typed number all come from this table.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,54 +12,20 @@
 #include <variant>
 
 #include "config/config.h"
+#include "config/setting.h"
 
 namespace config {
 
 class IniFile;
-class KeyReader;
 
 // Where a setting is held. A util::Date is stored as a whole day number, a util::DateTime
-// as a day fraction, a util::Time and a double in the locale's forms.
+// as a day fraction, a util::Time and a double in the locale's forms, a choice as its word.
 using SettingField =
     std::variant<bool TConfig::*, int TConfig::*, std::string TConfig::*, util::Time TConfig::*, util::Date TConfig::*,
                  util::DateTime TConfig::*, bool TMail::*, int TMail::*, std::string TMail::*, double TMail::*,
-                 std::uint16_t TMail::*>;
+                 std::uint16_t TMail::*, SmtpSecurity TMail::*>;
 
-// Defaults that depend on when the configuration is made.
-enum class ClockDefault { kYesterday, kNow };
-
-// A default of the member's type: bool, int (also for std::uint16_t), double, a text,
-// a time, a date, or one taken from the clock (for dates and date-times).
-using SettingDefault = std::variant<bool, int, double, std::string_view, util::Time, util::Date, ClockDefault>;
-
-// What a text must be besides present.
-enum class TextRule {
-  kAsIs,
-  kNotEmpty,               // an empty value gives the default
-  kTrimmedNotEmpty,        // blanks at the ends are dropped; an empty value gives the default
-  kOneCharacter,           // the first character only; an empty value gives the default
-  kScrambledMailPassword,  // stored scrambled (config/stored_secret.h)
-};
-
-// When a setting is read: with the options (ReadOptions), or with the schedule's
-// starting state at session start only (ReadDefaults).
-enum class ReadWith { kOptions, kDefaults };
-
-struct Setting {
-  std::string_view section;
-  std::string_view key;
-  SettingField field;
-  SettingDefault fallback;
-  // Whole numbers: a value outside is logged and gives the default.
-  int lowest = INT_MIN;
-  int highest = INT_MAX;
-  TextRule rule = TextRule::kAsIs;
-  // SaveOptions writes it back; settings kept in the file only are read and never written.
-  bool written = true;
-  ReadWith readWith = ReadWith::kOptions;
-  // When this says no, the key is not read and the default stands.
-  bool (*applies)(const TConfig&) = nullptr;
-};
+using Setting = BasicSetting<TConfig, SettingField>;
 
 // Every setting, in the order SaveOptions writes them (a fresh file's sections and keys
 // come in this order).
@@ -71,9 +36,9 @@ const Setting& SettingOf(SettingField field);
 
 // Sets every declared member of `config` to its default.
 void ApplySettingDefaults(TConfig& config);
-// Reads `setting` from `ini` into `config`; a bad value is logged (through `read`) and
-// gives the default.
-void ReadSetting(const Setting& setting, const IniFile& ini, const KeyReader& read, TConfig& config);
+// Reads the settings read `with` from `ini` into `config`; a bad value is logged and gives
+// the default.
+void ReadSettings(ReadWith with, const IniFile& ini, TConfig& config);
 // Writes the value `config` holds for `setting` into `ini`.
 void WriteSetting(const Setting& setting, const TConfig& config, IniFile& ini);
 
