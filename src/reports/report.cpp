@@ -81,7 +81,9 @@ std::int64_t Report::variableInteger(std::string_view name) const {
   if (!value) return 0;
   if (value->kind() == db::ValueKind::kInteger) return value->integer();
   if (value->kind() == db::ValueKind::kBoolean) return value->boolean() ? 1 : 0;
-  const std::string_view text = util::trimBlanks(value->asText());
+  // The trimmed view must look into a string that outlives it, not asText()'s temporary.
+  const std::string whole = value->asText();
+  const std::string_view text = util::trimBlanks(whole);
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return 0;
