@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "config/config.h"
 #include "data/availability.h"
@@ -16,6 +17,7 @@
 #include "data/schema.h"
 #include "data/sql_list.h"
 #include "db/connection.h"
+#include "db/error.h"
 #include "db/transaction.h"
 #include "engine/expansion_rows.h"
 #include "engine/occurrences.h"
@@ -49,6 +51,8 @@ struct Candidate {
   BookingDetails details;            // read only when the rows go to the page
   bool restRead = false;             // attendees and details are read
 };
+// Moved, not copied, when the vector of candidates grows.
+static_assert(std::is_nothrow_move_constructible_v<Candidate>);
 
 // The bookings of one pass, ordered by resource (bytes) and start, with the rows of each
 // resource name found by binary search. The order is kept as pointers: a candidate is
@@ -129,7 +133,32 @@ struct PassConditions {
   std::string criteria;  // SQL text
   std::string period;    // SQL text with parameters for the dates and times
   std::vector<db::Value> periodValues;
+  // The part of `period` an index answers (the end date), for a pass that tests the rest
+  // itself on the values it reads: in SQL those tests are functions called per entry.
+  std::string periodByEnd;
+  std::vector<db::Value> periodByEndValues;
+  Date lastStart;                 // the start's date at the latest
+  std::optional<Time> dayStart;   // when set, a booking must end after it and start before dayEnd
+  Time dayEnd;
 };
+
+// How a pass reads its rows: all its columns with the whole period tested in SQL, or the
+// date columns only (the rest read later by readRest) with only the end date tested in SQL.
+enum class PassRead { kWhole, kDatesOnly };
+
+// A stored date and time as the period test reads it; none when it is null or not one,
+// which SQL's date() and time() would give as null, failing the test.
+std::optional<util::DateTime> storedDateTime(const db::Value& value) {
+  if (value.isNull()) return std::nullopt;
+  try {
+    return value.asDateTime();
+  } catch (const db::Error&) {
+    return std::nullopt;
+  }
+}
+
+// A time of day to the whole second, as SQL's time() gives it.
+Time toSecond(Time time) { return Time(time.millis() - time.millis() % 1000); }
 
 // A further condition on a pass's bookings (SQL text starting with " AND ", or empty) and
 // the values of its parameters. Dates go in as parameters, not literals, so that the
@@ -224,12 +253,17 @@ class Expansion {
     // A weekly booking with days can occur up to six days before its start date (earlier
     // in its first week), so bookings starting that much after the period are read too;
     // the occurrence rules then decide which dates fall in the period.
+    c.lastStart = engine_.RangeEnd.addDays(6);
     c.period = "(" + sql.castToDate("StartTime") + "<=? AND EndDate>=?)";
-    c.periodValues = {db::Value(engine_.RangeEnd.addDays(6)), db::Value(engine_.RangeStart)};
+    c.periodValues = {db::Value(c.lastStart), db::Value(engine_.RangeStart)};
+    c.periodByEnd = "EndDate>=?";
+    c.periodByEndValues = {db::Value(engine_.RangeStart)};
     if (!config_.DayWrapsMidnight) {
       c.period += " AND (" + sql.castToTime("StartTime") + "<? AND " + sql.castToTime("EndTime") + ">?)";
       c.periodValues.emplace_back(engine_.DayEnd);
       c.periodValues.emplace_back(engine_.DayStart);
+      c.dayStart = engine_.DayStart;
+      c.dayEnd = engine_.DayEnd;
     }
     return c;
   }
@@ -239,20 +273,21 @@ class Expansion {
   // that meet `narrowing`.
   void readCandidates(const std::string& select, const std::string& resourceColumn, const std::vector<std::string>& terms,
                       const PassConditions& c, const Narrowing& narrowing, std::vector<Candidate>& candidates,
-                      bool withRest = true) const {
+                      PassRead read = PassRead::kWhole) const {
+    const bool whole = read == PassRead::kWhole;
     data::forEachChunk(terms, [&](std::span<const std::string> chunk) {
       std::string sql = select + " AND " + resourceColumn + " IN (" + data::placeholders(chunk.size()) + ")";
       if (!c.contact.empty()) sql += " AND Contact=?";
       if (!c.criteria.empty()) sql += " AND " + c.criteria;
-      sql += " AND " + c.period + narrowing.sql;
+      sql += " AND " + (whole ? c.period : c.periodByEnd) + narrowing.sql;
       auto query = db_.prepare(sql);
       data::bindTexts(*query, 1, chunk);
       int position = static_cast<int>(chunk.size()) + 1;
       if (!c.contact.empty()) query->bind(position++, c.contact);
-      for (const db::Value& value : c.periodValues) query->bind(position++, value);
+      for (const db::Value& value : whole ? c.periodValues : c.periodByEndValues) query->bind(position++, value);
       for (const db::Value& value : narrowing.values) query->bind(position++, value);
       while (query->step()) {
-        if (std::optional<Candidate> c = candidate(*query, withRest)) candidates.push_back(std::move(*c));
+        if (std::optional<Candidate> found = candidate(*query, c, read)) candidates.push_back(std::move(*found));
       }
     });
   }
@@ -274,7 +309,7 @@ class Expansion {
     readCandidates(select, "Resource", terms, c, oneTime, candidates);
     std::vector<Candidate> seriesCandidates;
     readCandidates("SELECT " + std::string(kDateColumns) + " FROM Bookings WHERE 1=1", "Resource", terms, c, series,
-                   seriesCandidates, false);
+                   seriesCandidates, PassRead::kDatesOnly);
     readRest(seriesCandidates);
     std::move(seriesCandidates.begin(), seriesCandidates.end(), std::back_inserter(candidates));
     return candidates;
@@ -282,8 +317,9 @@ class Expansion {
 
   // The booking of the row; none when its code is valid but it has no occurrence in the
   // period, so the many series that merely span a short period cost no more than a look.
-  // `withRest`: the row has the columns after the dates; otherwise readRest reads them.
-  std::optional<Candidate> candidate(const db::Statement& row, bool withRest) const {
+  // With PassRead::kDatesOnly the row has only the date columns (readRest reads the rest)
+  // and the period's tests on the start and the times of day are made here.
+  std::optional<Candidate> candidate(const db::Statement& row, const PassConditions& pass, PassRead read) const {
     Candidate c;
     // The columns that tell whether it occurs first: most series of a short period do not.
     const std::string freq = row.column(2).asText();
@@ -294,15 +330,30 @@ class Expansion {
       c.rule = DecodeRecurrence(freq);
       if (!occursInPeriod(c)) return std::nullopt;
     }
+    std::optional<util::DateTime> startTime;
+    std::optional<util::DateTime> endTime;
+    if (read == PassRead::kDatesOnly) {
+      startTime = storedDateTime(row.column(4));
+      endTime = storedDateTime(row.column(5));
+      if (!startTime || !endTime || !withinPeriod(*startTime, *endTime, pass)) return std::nullopt;
+    }
     c.id = row.column(0).asInteger();
     c.resource = row.column(1).asText();
-    c.startTime = row.column(4).asDateTime();
-    const util::DateTime endTime = row.column(5).asDateTime();
+    c.startTime = startTime ? *startTime : row.column(4).asDateTime();
+    const util::DateTime end = endTime ? *endTime : row.column(5).asDateTime();
     c.start = toMinute(c.startTime.time());
-    c.end = toMinute(endTime.time());
-    c.extraDays = endTime.time() < c.startTime.time() ? 1 : 0;
-    if (withRest) takeRest(c, row, 7);
+    c.end = toMinute(end.time());
+    c.extraDays = end.time() < c.startTime.time() ? 1 : 0;
+    if (read == PassRead::kWhole) takeRest(c, row, 7);
     return c;
+  }
+
+  // The tests of `pass.period` that PassRead::kDatesOnly leaves to the reader, made as SQL
+  // would on the times to the second.
+  static bool withinPeriod(const util::DateTime& start, const util::DateTime& end, const PassConditions& pass) {
+    if (start.date() > pass.lastStart) return false;
+    if (!pass.dayStart) return true;
+    return toSecond(start.time()) < pass.dayEnd && toSecond(end.time()) > *pass.dayStart;
   }
 
   // The columns after the dates, from `first` on: Attendees, then the page's columns.

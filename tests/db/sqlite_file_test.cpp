@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -115,17 +118,22 @@ TEST(SqliteFile, ConnectionsRunWithWalFullSyncCaseSensitiveLikeAndNoForeignKeys)
   EXPECT_EQ(connection->dialect().name(), "SQLite");
 }
 
-// A connection may cache a whole month's pages while it serves a request (more than
-// SQLite's default 2 MiB) and gives back all but about 1 MiB between requests.
+// Fills T of `file` with 6,000 rows of 1,000 bytes.
+void writeSixMegabytes(db::Connection& writer) {
+  writer.exec("CREATE TABLE T (N INTEGER, Pad TEXT)");
+  writer.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+              "INSERT INTO T SELECT i, printf('%.1000c', 'x') FROM n");
+}
+
+// Pages not yet copied from the log into the file are read into the connection's cache,
+// which may hold a whole month's pages while a request runs (more than SQLite's default
+// 2 MiB) and gives back all but about 1 MiB between requests.
 TEST(SqliteFile, PagesCachedForARequestAreGivenBackAfterIt) {
   TempDir home;
   const std::string file = (home / "PL.sqlite").string();
-  {
-    auto writer = db::open(file);
-    writer->exec("CREATE TABLE T (N INTEGER, Pad TEXT)");
-    writer->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
-                 "INSERT INTO T SELECT i, printf('%.1000c', 'x') FROM n");
-  }
+  auto writer = db::open(file);
+  writer->exec("PRAGMA wal_autocheckpoint=0");  // the rows stay in the log while the reader reads
+  writeSixMegabytes(*writer);
   auto connection = db::open(file);
   const sqlite3_int64 before = sqlite3_memory_used();
   EXPECT_EQ(connection->queryValue("SELECT SUM(LENGTH(Pad)) FROM T").asInteger(), 6'000'000);
@@ -133,6 +141,36 @@ TEST(SqliteFile, PagesCachedForARequestAreGivenBackAfterIt) {
   EXPECT_GT(reading, 4 << 20) << "the pages read stay cached while the request runs";
   connection->releaseMemory();
   EXPECT_LT(sqlite3_memory_used() - before, 3 << 19) << "and are given back after it, but for the last used";
+}
+
+// The mappings of `file` in this process.
+int mapsOf(const std::string& file) {
+  std::ifstream maps("/proc/self/maps");
+  int count = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.ends_with(file)) ++count;
+  }
+  return count;
+}
+
+// Pages in the file itself are read through a memory map, not copied into each
+// connection's cache; a few connections keep their map between requests, the rest
+// unmap, as every map counts in the process's resident memory.
+TEST(SqliteFile, PagesOfTheFileAreReadThroughAMapThatFewConnectionsKeep) {
+  TempDir home;
+  const std::string file = (home / "PL.sqlite").string();
+  writeSixMegabytes(*db::open(file));
+  std::vector<std::unique_ptr<db::Connection>> connections;
+  for (int i = 0; i < 12; ++i) {
+    auto connection = db::open(file);
+    const sqlite3_int64 before = sqlite3_memory_used();
+    EXPECT_EQ(connection->queryValue("SELECT SUM(LENGTH(Pad)) FROM T").asInteger(), 6'000'000);
+    EXPECT_LT(sqlite3_memory_used() - before, 1 << 20) << "the file's pages are not copied";
+    connection->releaseMemory();
+    connections.push_back(std::move(connection));
+  }
+  EXPECT_GE(mapsOf(file), 1);
+  EXPECT_LE(mapsOf(file), 8);
 }
 
 // The database holds password hashes: a new file and its journal are the owner's alone,

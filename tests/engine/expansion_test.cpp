@@ -61,11 +61,17 @@ TEST_P(Expand, BookingPastMidnightEndsNextDayWhenTheDayWraps) {
 }
 
 TEST_P(Expand, TimeOfDayConditionKeepsBookingsOutsideTheDayOut) {
-  addBooking({"RoomA", "s", "2012-03-05 06:00", "2012-03-05 07:00"});
-  addBooking({"RoomA", "s", "2012-03-05 23:30", "2012-03-05 23:45"});
-  const auto inside = std::to_string(addBooking({"RoomA", "s", "2012-03-05 06:30", "2012-03-05 07:30"}));
-  EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
-            Rows{inside + " 2012-03-05 06:30-07:30 RoomA a= m=2012-03-01 f=2012-03-05"});
+  // One-time bookings and series are read by different queries; both keep the condition.
+  for (const char* freq : {"s", "d"}) {
+    SCOPED_TRACE(freq);
+    const char* endDate = std::string_view(freq) == "s" ? nullptr : "2012-03-31";
+    const std::string resource = std::string("Room") + freq;
+    addBooking({resource.c_str(), freq, "2012-03-05 06:00", "2012-03-05 07:00", endDate});
+    addBooking({resource.c_str(), freq, "2012-03-05 23:30", "2012-03-05 23:45", endDate});
+    const auto inside = std::to_string(addBooking({resource.c_str(), freq, "2012-03-05 06:30", "2012-03-05 07:30", endDate}));
+    EXPECT_EQ(expand("N", resource, "2012-03-05", "2012-03-05"),
+              Rows{inside + " 2012-03-05 06:30-07:30 " + resource + " a= m=2012-03-01 f=2012-03-05"});
+  }
 }
 
 TEST_P(Expand, EveryOtherWeekWithDaysFillsOneWeekOfTwo) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <system_error>
 
 #include "db/bulk_insert.h"
@@ -21,6 +22,15 @@ constexpr int kCacheKibibytes = 32 * 1024;
 // What releaseMemory keeps: the pages used last, enough for one resource's week or month
 // to be shown again without reading the file.
 constexpr int kKeptCacheKibibytes = 1024;
+
+// Reads go through a memory map of the file: a page is used where the kernel keeps it,
+// not copied into each connection's cache by a read call.
+constexpr std::int64_t kMappedBytes = std::int64_t{1} << 30;
+// Connections that keep their map between requests. Each map counts in the process's
+// resident memory, even though all of them share the kernel's one copy of the file, so
+// the rest unmap after each request (mapping again costs them about a millisecond).
+constexpr int kKeptMaps = 8;
+std::atomic<int> keptMaps{0};
 
 // Compiled statements kept per connection: the queries of the busiest page and then some.
 constexpr std::size_t kCachedStatements = 64;
@@ -150,6 +160,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
   // write and a read of every page through the kernel.
   connection->exec("PRAGMA temp_store=MEMORY");
   connection->runControl("PRAGMA cache_size=-" + std::to_string(kCacheKibibytes));
+  connection->runControl("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
   // WAL (readers never wait for the writer) is set on a new, empty database here; a
   // database that already holds tables is switched only by useWriteAheadLog(), once its
   // owner has recognised it, so a file that is not ours is not changed at all.
@@ -196,6 +207,7 @@ SqliteConnection::~SqliteConnection() {
   statements_->clear();
   sqlite3_close_v2(db_);
   endWriterTurn();
+  if (keepsMap_) --keptMaps;
 }
 
 Error SqliteConnection::error(int code, std::string_view doing, std::string_view sql) const {
@@ -227,6 +239,16 @@ void SqliteConnection::releaseMemory() {
   // A session between requests keeps few cached pages: fifty sessions that each read a
   // month of the whole organisation would otherwise hold the file fifty times over.
   if (depth_ != 0) return;
+  if (!keepsMap_) {
+    int kept = keptMaps.load();
+    while (kept < kKeptMaps && !keptMaps.compare_exchange_weak(kept, kept + 1)) {
+    }
+    keepsMap_ = kept < kKeptMaps;
+  }
+  if (!keepsMap_) {
+    runControl("PRAGMA mmap_size=0");
+    runControl("PRAGMA mmap_size=" + std::to_string(kMappedBytes));
+  }
   int used = 0;
   int highest = 0;
   if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return;

@@ -79,6 +79,7 @@ class SqliteConnection final : public Connection {
   std::shared_ptr<SqliteWriterQueue> writers_;  // null for a database without a file
   std::shared_ptr<SqliteStatementCache> statements_;
   bool writerTurn_ = false;
+  bool keepsMap_ = false;  // holds one of the process's kept memory maps
 };
 
 }  // namespace db
