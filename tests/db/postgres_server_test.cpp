@@ -128,4 +128,50 @@ TEST_F(PostgreSQLOnly, AConnectionLostInATransactionFailsItAndTheNextOneWorks) {
   EXPECT_EQ(connection->queryValue("SELECT COUNT(*) FROM kept").asInteger(), 0);
 }
 
+// Pages make new statement objects on every request: a text is prepared on the server
+// from its second run on the connection, whichever object runs it, and only a bounded
+// number of texts stay prepared.
+TEST_F(PostgreSQLOnly, ATextRunAgainIsPreparedOnceAndFewStayPrepared) {
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  auto connection = database.connect();
+  const auto preparedCount = [&](const std::string& like) {
+    return connection->queryValue("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '" + like + "'")
+        .asInteger();
+  };
+  const std::string text = "SELECT 1 + $1 AS sum_of_prepared";
+  for (int run = 1; run <= 3; ++run) {
+    auto query = connection->prepare("SELECT 1 + ? AS sum_of_prepared");
+    query->bind(1, run);
+    ASSERT_TRUE(query->step());
+    EXPECT_EQ(query->column(0).asInteger(), 1 + run);
+    EXPECT_EQ(preparedCount(text), run == 1 ? 0 : 1) << "after run " << run;
+  }
+  for (int text = 0; text < 100; ++text) {
+    for (int run = 0; run < 2; ++run) connection->queryValue("SELECT " + std::to_string(text) + " AS many_texts");
+  }
+  EXPECT_LE(preparedCount("%many_texts"), 64);
+  EXPECT_GE(preparedCount("%many_texts"), 32);
+}
+
+// A prepared text whose table another connection changed still runs, with the new columns;
+// a change made through the connection itself forgets its prepared texts at once.
+TEST_F(PostgreSQLOnly, APreparedTextFollowsAChangedTable) {
+  testing_support::TestDatabase database(testing_support::Backend::kPostgres);
+  auto connection = database.connect();
+  connection->exec("CREATE TABLE changing (a INTEGER); INSERT INTO changing VALUES (1)");
+  const auto columns = [&] {
+    auto query = connection->prepare("SELECT * FROM changing");
+    EXPECT_TRUE(query->step());
+    return query->columnCount();
+  };
+  EXPECT_EQ(columns(), 1);
+  EXPECT_EQ(columns(), 1);  // now prepared
+  database.connect()->exec("ALTER TABLE changing ADD COLUMN b INTEGER");
+  EXPECT_EQ(columns(), 2);
+  EXPECT_EQ(columns(), 2);
+  connection->exec("ALTER TABLE changing ADD COLUMN c INTEGER");
+  EXPECT_EQ(connection->queryValue("SELECT COUNT(*) FROM pg_prepared_statements").asInteger(), 0);
+  EXPECT_EQ(columns(), 3);
+}
+
 }  // namespace

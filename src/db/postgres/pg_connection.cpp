@@ -104,8 +104,11 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const O
   return connection;
 }
 
+// Texts whose prepared form a connection keeps: the queries of the busiest page and then some.
+constexpr std::size_t kPreparedTexts = 64;
+
 PgConnection::PgConnection(pg_conn* conn, std::string describe, const OpenOptions& options)
-    : conn_(conn), describe_(std::move(describe)), options_(options) {}
+    : conn_(conn), describe_(std::move(describe)), options_(options), prepared_(kPreparedTexts) {}
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
@@ -165,9 +168,14 @@ Error PgConnection::error(const pg_result* result, std::string_view doing, std::
   return Error(kind, text, state != nullptr ? message : std::string());
 }
 
+void PgConnection::forgetSchema() {
+  copyStatements_.clear();
+  for (const std::string& name : prepared_.forgetAll(generation_)) releasePrepared(name, generation_);
+}
+
 void PgConnection::exec(std::string_view sql) {
   ensureConnected();
-  if (changesSchema(sql)) copyStatements_.clear();
+  if (changesSchema(sql)) forgetSchema();
   const std::string text(sql);
   PGresult* result = PQexec(conn_, text.c_str());
   const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -180,7 +188,7 @@ void PgConnection::exec(std::string_view sql) {
 }
 
 std::unique_ptr<Statement> PgConnection::prepare(std::string_view sql) {
-  if (changesSchema(sql)) copyStatements_.clear();
+  if (changesSchema(sql)) forgetSchema();
   return std::make_unique<PgStatement>(*this, sql);
 }
 
@@ -214,6 +222,27 @@ void PgConnection::releasePrepared(const std::string& name, std::uint64_t genera
     return;
   }
   PQclear(PQexec(conn_, ("DEALLOCATE " + name).c_str()));
+}
+
+std::string PgConnection::preparedName(const std::string& text, int parameterCount, std::string_view sql) {
+  const PgPreparedTexts::Run run = prepared_.lookUp(text, generation_, [this] { return nextStatementName(); });
+  for (const std::string& name : prepared_.takeDropped()) releasePrepared(name, generation_);
+  if (!run.prepare) return run.name;
+  PGresult* result = PQprepare(conn_, run.name.c_str(), text.c_str(), parameterCount, nullptr);
+  const bool ok = result != nullptr && PQresultStatus(result) == PGRES_COMMAND_OK;
+  if (!ok) {
+    Error failure = error(result, "could not prepare a statement", sql);
+    PQclear(result);
+    throw failure;
+  }
+  PQclear(result);
+  prepared_.prepared(text);
+  return run.name;
+}
+
+void PgConnection::forgetPrepared(const std::string& text) {
+  const std::string name = prepared_.forget(text, generation_);
+  if (!name.empty()) releasePrepared(name, generation_);
 }
 
 void PgConnection::flushReleases() {

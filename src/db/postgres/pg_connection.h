@@ -13,6 +13,7 @@
 #include "db/error.h"
 #include "db/open.h"
 #include "db/postgres/pg_dialect.h"
+#include "db/postgres/pg_prepared_texts.h"
 
 struct pg_conn;
 struct pg_result;
@@ -59,11 +60,19 @@ class PgConnection final : public Connection {
   // Deallocates a server-side prepared statement now, or after the transaction ends
   // when the transaction has failed.
   void releasePrepared(const std::string& name, std::uint64_t generation);
+  // The server-side name to run `text` with, preparing it on its second run on this
+  // connection; empty to run it unnamed. Throws db::Error naming `sql` (the statement as
+  // written) when preparing fails.
+  std::string preparedName(const std::string& text, int parameterCount, std::string_view sql);
+  // Forgets the prepared form of `text`, whose result columns changed under it.
+  void forgetPrepared(const std::string& text);
 
  private:
   PgConnection(pg_conn* conn, std::string describe, const OpenOptions& options);
   void applySessionSettings();
   void flushReleases();
+  // Forgets what depends on the tables' columns: COPY statements and prepared texts.
+  void forgetSchema();
   std::optional<std::pair<std::string, std::string>> locate(std::string_view table);  // oid, stored name
 
   pg_conn* conn_;
@@ -74,6 +83,7 @@ class PgConnection final : public Connection {
   std::uint64_t generation_ = 0;
   std::uint64_t statementCounter_ = 0;
   std::vector<std::string> pendingReleases_;
+  PgPreparedTexts prepared_;
   std::function<void()> reconnectHandler_;
   // COPY statements by table and column list. Finding one reads the catalogue three times, and
   // every schedule request writes its scratch rows with one; a schema change or a new

@@ -7,16 +7,23 @@
 #include "db/postgres/pg_connection.h"
 
 namespace db {
+namespace {
+
+// "cached plan must not change result type"
+bool resultColumnsChanged(const PGresult* result) {
+  if (result == nullptr || PQresultStatus(result) != PGRES_FATAL_ERROR) return false;
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  return state != nullptr && std::string_view(state) == "0A000";
+}
+
+}  // namespace
 
 PgStatement::PgStatement(PgConnection& connection, std::string_view sql)
     : connection_(connection), sql_(sql), translated_(pg::translateParameters(sql)) {
   params_.resize(translated_.parameterCount);
 }
 
-PgStatement::~PgStatement() {
-  clearResult();
-  if (!serverName_.empty()) connection_.releasePrepared(serverName_, serverGeneration_);
-}
+PgStatement::~PgStatement() { clearResult(); }
 
 void PgStatement::clearResult() {
   if (result_ != nullptr) PQclear(result_);
@@ -59,30 +66,25 @@ void PgStatement::run() {
     lengths[i] = params_[i] ? static_cast<int>(params_[i]->size()) : 0;
   }
   const int count = static_cast<int>(params_.size());
-  if (!serverName_.empty() && serverGeneration_ != connection_.generation()) serverName_.clear();
-  // A statement run more than once is worth preparing on the server.
-  if (serverName_.empty() && runs_ > 0) {
-    const std::string name = connection_.nextStatementName();
-    PGresult* prepared = PQprepare(connection_.handle(), name.c_str(), translated_.text.c_str(), count, nullptr);
-    const bool ok = prepared != nullptr && PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    if (!ok) {
-      Error failure = connection_.error(prepared, "could not prepare a statement", sql_);
-      PQclear(prepared);
-      throw failure;
-    }
-    PQclear(prepared);
-    serverName_ = name;
-    serverGeneration_ = connection_.generation();
-  }
   clearResult();
-  if (serverName_.empty()) {
+  const std::string name = connection_.preparedName(translated_.text, count, sql_);
+  if (!name.empty()) {
+    result_ = PQexecPrepared(connection_.handle(), name.c_str(), count, values.data(), lengths.data(), nullptr, 0);
+    // The server refuses a prepared text whose result columns changed since (another
+    // connection altered a table it reads): it is prepared afresh on a later run, and run
+    // unnamed now where no transaction has failed with it.
+    if (resultColumnsChanged(result_)) {
+      connection_.forgetPrepared(translated_.text);
+      if (connection_.transactionDepth() == 0) {
+        clearResult();
+        result_ = PQexecParams(connection_.handle(), translated_.text.c_str(), count, nullptr, values.data(),
+                               lengths.data(), nullptr, 0);
+      }
+    }
+  } else {
     result_ = PQexecParams(connection_.handle(), translated_.text.c_str(), count, nullptr, values.data(),
                            lengths.data(), nullptr, 0);
-  } else {
-    result_ = PQexecPrepared(connection_.handle(), serverName_.c_str(), count, values.data(), lengths.data(),
-                             nullptr, 0);
   }
-  ++runs_;
   const ExecStatusType status = result_ != nullptr ? PQresultStatus(result_) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     Error failure = connection_.error(result_, "could not run a statement", sql_);

@@ -1,5 +1,6 @@
-// A PostgreSQL statement: run once with PQexecParams, prepared on the server from its
-// second run on; results read back typed by column type.
+// A PostgreSQL statement: run with PQexecParams, or prepared on the server once its text
+// runs a second time on the connection (PgPreparedTexts); results read back typed by
+// column type.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,6 @@ class PgStatement final : public Statement {
   std::string sql_;
   pg::TranslatedSql translated_;
   std::vector<std::optional<std::string>> params_;
-  std::string serverName_;  // empty until prepared on the server
-  std::uint64_t serverGeneration_ = 0;
-  int runs_ = 0;
   pg_result* result_ = nullptr;
   bool executed_ = false;
   int row_ = -1;
