@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "data/change_marks.h"
 #include "data/schema.h"
 #include "db/catalogue.h"
 #include "db/connection.h"
@@ -42,6 +43,7 @@ void createIndexes(db::Connection& connection, std::string_view tableName, std::
 
 void createAllTables(db::Connection& connection) {
   for (const db::TableSpec& table : schemaTables()) createTable(connection, table);
+  createChangeMarks(connection);
 }
 
 int recordedVersion(db::Connection& connection) {
@@ -114,6 +116,8 @@ void checkTables(db::Connection& connection, MigrationReport& report) {
       report.recreatedIndexes.push_back(spec.name + "." + index.name);
     }
   }
+  // Triggers dropped by hand would leave the mark unchanged while the series change.
+  createChangeMarks(connection);
   transaction.commit();
 }
 
@@ -129,6 +133,7 @@ const std::vector<Migration>& migrations() {
          createIndexes(connection, "bookings", {"OneTime", "Series"});
          createIndexes(connection, "EquipmentBookings", {"Resource"});
        }},
+      {4, "a mark of every change to the bookings' series", createChangeMarks},
   };
   return steps;
 }

@@ -12,6 +12,21 @@
 
 namespace db {
 
+// A mark of change: every insert, update and delete of `table`'s rows that meet a
+// condition stores a new random token in one row of a marks table, in the same
+// transaction. A reader who finds the token it saw before knows those rows are as they
+// were then, whichever connection or process may have written since.
+struct ChangeMark {
+  std::string name;         // names the triggers; a letter, then letters, digits and _
+  std::string table;        // whose rows are watched
+  // The condition on a row, written with `row` ("NEW" or "OLD") before each column.
+  std::string (*condition)(std::string_view row);
+  std::string marksTable;   // the table of marks, its key and token columns
+  std::string keyColumn;
+  std::string tokenColumn;
+  std::string key;          // the key of this mark's row
+};
+
 class Dialect : public util::SqlLiteralDialect {
  public:
   // "SQLite" or "PostgreSQL".
@@ -91,6 +106,10 @@ class Dialect : public util::SqlLiteralDialect {
   // The statements that move an identity column's next value past rows inserted with
   // identifiers of their own (none where the next value follows the largest by itself).
   virtual std::vector<std::string> advanceIdentity(std::string_view table, std::string_view column) const = 0;
+
+  // The statements that make `mark`'s triggers, replacing those of the same name. The
+  // marks table and its row must exist.
+  virtual std::vector<std::string> markChanges(const ChangeMark& mark) const = 0;
 };
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -23,6 +24,7 @@
 #include "engine/occurrences.h"
 #include "engine/recurrence.h"
 #include "engine/schedule.h"
+#include "engine/series_cache.h"
 #include "engine/view_kind.h"
 #include "util/encoding.h"
 #include "util/text.h"
@@ -142,9 +144,10 @@ struct PassConditions {
   Time dayEnd;
 };
 
-// How a pass reads its rows: all its columns with the whole period tested in SQL, or the
-// date columns only (the rest read later by readRest) with only the end date tested in SQL.
-enum class PassRead { kWhole, kDatesOnly };
+// How a pass reads its rows: all its columns with the whole period tested in SQL; the
+// date columns only (the rest read later by readRest) with only the end date tested in
+// SQL; or all columns of kept series, whose end and start dates SeriesSet tested.
+enum class PassRead { kWhole, kDatesOnly, kKept };
 
 // A stored date and time as the period test reads it; none when it is null or not one,
 // which SQL's date() and time() would give as null, failing the test.
@@ -173,10 +176,17 @@ struct Narrowing {
 constexpr std::string_view kDateColumns = "ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate";
 constexpr std::string_view kRestColumns = "Attendees";
 constexpr std::string_view kPageColumns = ",Description,Contact,Notes,Color,Attendance,Catering,LoginID";
+// The columns of the series kept in memory: all of the above.
+constexpr std::string_view kSeriesColumns =
+    "ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Attendees,Description,Contact,Notes,Color,Attendance,"
+    "Catering,LoginID";
 constexpr std::string_view kEquipmentColumns =
     "B.ID,EB.Resource,B.Freq,B.StartDate,B.StartTime,B.EndTime,B.EndDate,B.Attendees";
 constexpr std::string_view kEquipmentPageColumns =
     ",B.Description,B.Contact,B.Notes,B.Color,B.Attendance,B.Catering,B.LoginID";
+
+// Views of this many resource names or more read all series afresh when they changed.
+constexpr std::size_t kManyResources = 8;
 
 class Expansion {
  public:
@@ -308,18 +318,35 @@ class Expansion {
     std::vector<Candidate> candidates;
     readCandidates(select, "Resource", terms, c, oneTime, candidates);
     std::vector<Candidate> seriesCandidates;
-    readCandidates("SELECT " + std::string(kDateColumns) + " FROM Bookings WHERE 1=1", "Resource", terms, c, series,
-                   seriesCandidates, PassRead::kDatesOnly);
-    readRest(seriesCandidates);
+    // The series kept in memory answer the conditions of a period and its resources; a
+    // contact or search criteria go to the database.
+    const SeriesRead read = terms.size() >= kManyResources ? SeriesRead::kAfreshIfChanged : SeriesRead::kKeptOnly;
+    const std::shared_ptr<const SeriesSet> kept =
+        c.contact.empty() && c.criteria.empty() ? SeriesOf(db_, read, kSeriesColumns) : nullptr;
+    if (kept) {
+      // Kept rows are whole: the rest of those that occur is taken from them.
+      for (const std::string& term : terms) {
+        kept->forEachSpanning(term, engine_.RangeStart, c.lastStart, [&](const SeriesRow& row) {
+          if (std::optional<Candidate> found = candidate(row, c, PassRead::kKept)) {
+            seriesCandidates.push_back(std::move(*found));
+          }
+        });
+      }
+    } else {
+      readCandidates("SELECT " + std::string(kDateColumns) + " FROM Bookings WHERE 1=1", "Resource", terms, c, series,
+                     seriesCandidates, PassRead::kDatesOnly);
+      readRest(seriesCandidates);
+    }
     std::move(seriesCandidates.begin(), seriesCandidates.end(), std::back_inserter(candidates));
     return candidates;
   }
 
   // The booking of the row; none when its code is valid but it has no occurrence in the
   // period, so the many series that merely span a short period cost no more than a look.
-  // With PassRead::kDatesOnly the row has only the date columns (readRest reads the rest)
-  // and the period's tests on the start and the times of day are made here.
-  std::optional<Candidate> candidate(const db::Statement& row, const PassConditions& pass, PassRead read) const {
+  // Unless `read` is PassRead::kWhole, the period's tests on the start and the times of
+  // day are made here; with kDatesOnly the rest of the row is left to readRest.
+  template <typename Row>
+  std::optional<Candidate> candidate(const Row& row, const PassConditions& pass, PassRead read) const {
     Candidate c;
     // The columns that tell whether it occurs first: most series of a short period do not.
     const std::string freq = row.column(2).asText();
@@ -332,7 +359,7 @@ class Expansion {
     }
     std::optional<util::DateTime> startTime;
     std::optional<util::DateTime> endTime;
-    if (read == PassRead::kDatesOnly) {
+    if (read != PassRead::kWhole) {
       startTime = storedDateTime(row.column(4));
       endTime = storedDateTime(row.column(5));
       if (!startTime || !endTime || !withinPeriod(*startTime, *endTime, pass)) return std::nullopt;
@@ -344,7 +371,7 @@ class Expansion {
     c.start = toMinute(c.startTime.time());
     c.end = toMinute(end.time());
     c.extraDays = end.time() < c.startTime.time() ? 1 : 0;
-    if (read == PassRead::kWhole) takeRest(c, row, 7);
+    if (read != PassRead::kDatesOnly) takeRest(c, row, 7);
     return c;
   }
 
@@ -357,7 +384,8 @@ class Expansion {
   }
 
   // The columns after the dates, from `first` on: Attendees, then the page's columns.
-  void takeRest(Candidate& c, const db::Statement& row, int first) const {
+  template <typename Row>
+  void takeRest(Candidate& c, const Row& row, int first) const {
     c.restRead = true;
     if (!c.valid) return;
     c.attendees = attendeeValues(row.column(first).asText(), withAttendees_);

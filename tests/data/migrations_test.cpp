@@ -90,7 +90,7 @@ TEST_P(MigrationsTest, ADatabaseOfVersionTwoGetsThePeriodIndexes) {
   connection().exec("UPDATE SchemaVersion SET Version=2");
   const data::MigrationReport report = data::migrate(connection());
   EXPECT_EQ(report.fromVersion, 2);
-  EXPECT_EQ(report.toVersion, 3);
+  EXPECT_EQ(report.toVersion, data::newestSchemaVersion());
   EXPECT_TRUE(report.recreatedIndexes.empty()) << "the step made them, not the repair";
   for (const auto& [table, index] : added) EXPECT_NE(connection().table(table).findIndex(index), nullptr) << index;
 }

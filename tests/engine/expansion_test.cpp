@@ -82,6 +82,31 @@ TEST_P(Expand, EveryOtherWeekWithDaysFillsOneWeekOfTwo) {
                   id + " 2012-03-09 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
 }
 
+// The series are kept in memory between views of many resources (a view of a few reads
+// its own); a change made through another connection (another session or process) shows
+// in the next view all the same.
+TEST_P(Expand, ASeriesChangedElsewhereShowsChangedInTheNextView) {
+  for (const char* room : {"RoomA", "RoomB", "RoomC", "RoomD", "RoomE", "RoomF", "RoomG", "RoomH"}) addResource(room);
+  engine().Category = "Rooms";
+  for (const char* view : {"O", "W"}) {
+    SCOPED_TRACE(view);
+    const auto id = std::to_string(addBooking({"RoomA", "d", "2012-03-05 09:00", "2012-03-05 10:00", "2012-03-07"}));
+    const auto expandWeek = [&] { return expand(view, "RoomA", view == std::string("O") ? "2012-03-01" : "2012-03-04",
+                                                view == std::string("O") ? "2012-03-31" : "2012-03-10"); };
+    EXPECT_EQ(expandWeek(), (Rows{id + " 2012-03-05 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                                  id + " 2012-03-06 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                                  id + " 2012-03-07 09:00-10:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
+    EXPECT_EQ(expandWeek().size(), 3u);  // kept
+    database().connect()->execute("UPDATE bookings SET EndDate=?, StartTime=?, EndTime=? WHERE ID=?",
+                                  {db::Value("2012-03-06"), db::Value("2012-03-05 11:00:00"),
+                                   db::Value("2012-03-05 12:00:00"), db::Value(std::stoll(id))});
+    EXPECT_EQ(expandWeek(), (Rows{id + " 2012-03-05 11:00-12:00 RoomA a= m=2012-03-01 f=2012-03-05",
+                                  id + " 2012-03-06 11:00-12:00 RoomA a= m=2012-03-01 f=2012-03-05"}));
+    database().connect()->execute("DELETE FROM bookings WHERE ID=?", {db::Value(std::stoll(id))});
+    EXPECT_EQ(expandWeek(), Rows{});
+  }
+}
+
 TEST_P(Expand, WeeklyDayBeforeTheStartDateShowsInTheDayView) {
   const auto id = std::to_string(addBooking({"RoomA", "w1-42", "2012-03-07 09:00", "2012-03-07 10:00", "2015-01-01"}));
   EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),

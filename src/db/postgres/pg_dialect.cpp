@@ -69,4 +69,27 @@ std::vector<std::string> PgDialect::advanceIdentity(std::string_view table, std:
           quotedTable + "))"};
 }
 
+std::vector<std::string> PgDialect::markChanges(const ChangeMark& mark) const {
+  // random() is a fraction: spread over the positive bigints, a token repeats about as
+  // seldom as SQLite's.
+  const std::string function = quoteIdentifier(storedName(mark.name));
+  std::vector<std::string> statements{
+      "CREATE OR REPLACE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $mark$ BEGIN UPDATE " +
+      quoteIdentifier(storedName(mark.marksTable)) + " SET " + quoteIdentifier(storedName(mark.tokenColumn)) +
+      "=floor(random()*9.2e18)::bigint WHERE " + quoteIdentifier(storedName(mark.keyColumn)) + "=" +
+      literal(Value(mark.key)) + "; RETURN NULL; END $mark$"};
+  const std::string table = quoteIdentifier(storedName(mark.table));
+  const auto trigger = [&](std::string_view event, const std::string& when) {
+    statements.push_back("CREATE OR REPLACE TRIGGER " + quoteIdentifier(storedName(mark.name + "_" + std::string(event))) +
+                         " AFTER " + std::string(event) + " ON " + table +
+                         (when.empty() ? " FOR EACH STATEMENT" : " FOR EACH ROW WHEN (" + when + ")") +
+                         " EXECUTE FUNCTION " + function + "()");
+  };
+  trigger("INSERT", mark.condition("NEW"));
+  trigger("UPDATE", mark.condition("OLD") + " OR " + mark.condition("NEW"));
+  trigger("DELETE", mark.condition("OLD"));
+  trigger("TRUNCATE", "");
+  return statements;
+}
+
 }  // namespace db

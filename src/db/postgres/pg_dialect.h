@@ -31,6 +31,7 @@ class PgDialect final : public Dialect {
   std::string emptyTable(std::string_view quotedTable) const override;
   std::vector<std::string> refreshStatistics() const override { return {"VACUUM ANALYZE"}; }
   std::vector<std::string> advanceIdentity(std::string_view table, std::string_view column) const override;
+  std::vector<std::string> markChanges(const ChangeMark& mark) const override;
 };
 
 }  // namespace db

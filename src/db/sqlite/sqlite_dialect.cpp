@@ -82,4 +82,21 @@ std::string SqliteDialect::emptyTable(std::string_view quotedTable) const {
   return "DELETE FROM " + std::string(quotedTable);
 }
 
+std::vector<std::string> SqliteDialect::markChanges(const ChangeMark& mark) const {
+  const std::string update = "UPDATE " + quoteIdentifier(mark.marksTable) + " SET " + quoteIdentifier(mark.tokenColumn) +
+                             "=random() WHERE " + quoteIdentifier(mark.keyColumn) + "=" + literal(Value(mark.key)) + ";";
+  const std::string table = quoteIdentifier(mark.table);
+  std::vector<std::string> statements;
+  const auto trigger = [&](std::string_view event, const std::string& when) {
+    const std::string name = quoteIdentifier(mark.name + "_" + std::string(event));
+    statements.push_back("DROP TRIGGER IF EXISTS " + name);
+    statements.push_back("CREATE TRIGGER " + name + " AFTER " + std::string(event) + " ON " + table + " WHEN " + when +
+                         " BEGIN " + update + " END");
+  };
+  trigger("INSERT", mark.condition("NEW"));
+  trigger("UPDATE", mark.condition("OLD") + " OR " + mark.condition("NEW"));
+  trigger("DELETE", mark.condition("OLD"));
+  return statements;
+}
+
 }  // namespace db

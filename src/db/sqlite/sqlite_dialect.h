@@ -39,6 +39,7 @@ class SqliteDialect final : public Dialect {
   // each names, which is what the server runs with.
   std::vector<std::string> refreshStatistics() const override { return {}; }
   std::vector<std::string> advanceIdentity(std::string_view, std::string_view) const override { return {}; }
+  std::vector<std::string> markChanges(const ChangeMark& mark) const override;
 };
 
 }  // namespace db

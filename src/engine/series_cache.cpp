@@ -1,0 +1,91 @@
+// The series of a database kept in memory, checked against the database's change mark.
+#include "engine/series_cache.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "data/change_marks.h"
+#include "data/schema.h"
+#include "db/connection.h"
+#include "db/error.h"
+
+namespace engine {
+namespace {
+
+// A stored date as SQL compares it with a date; none for a null or a value that is not one.
+std::optional<util::Date> storedDate(const db::Value& value) {
+  if (value.isNull()) return std::nullopt;
+  try {
+    return value.asDate();
+  } catch (const db::Error&) {
+    return std::nullopt;
+  }
+}
+
+struct Kept {
+  std::int64_t mark = 0;
+  std::shared_ptr<const SeriesSet> series;
+};
+
+std::mutex keptMutex;
+// By database (Connection::describe()); a few per process at most.
+std::map<std::string, Kept, std::less<>> kept;
+
+std::vector<SeriesRow> readSeries(db::Connection& db, std::string_view columns) {
+  auto query = db.prepare("SELECT " + std::string(columns) + " FROM Bookings WHERE " + std::string(data::kSeriesBookings));
+  std::vector<SeriesRow> rows;
+  while (query->step()) {
+    SeriesRow& row = rows.emplace_back();
+    row.columns.reserve(static_cast<std::size_t>(query->columnCount()));
+    for (int i = 0; i < query->columnCount(); ++i) row.columns.push_back(query->column(i));
+  }
+  return rows;
+}
+
+}  // namespace
+
+SeriesSet::SeriesSet(std::vector<SeriesRow> rows) : rows_(std::move(rows)) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const SeriesRow& row = rows_[i];
+    const std::optional<util::Date> endDate = storedDate(row.column(6));
+    if (!endDate) continue;  // a null end date meets no period
+    Entry entry;
+    entry.endDate = *endDate;
+    entry.row = i;
+    if (row.column(3).isNull()) {
+      entry.startDateNull = true;
+    } else if (const std::optional<util::Date> startDate = storedDate(row.column(3))) {
+      entry.startDate = *startDate;
+    } else {
+      continue;
+    }
+    byResource_[row.column(1).asText()].push_back(entry);
+  }
+  for (auto& [resource, entries] : byResource_) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.endDate < b.endDate; });
+  }
+}
+
+std::shared_ptr<const SeriesSet> SeriesOf(db::Connection& db, SeriesRead read, std::string_view columns) {
+  const std::optional<std::int64_t> mark = data::seriesChangeToken(db);
+  if (!mark) return nullptr;
+  const std::string& database = db.describe();
+  {
+    std::lock_guard lock(keptMutex);
+    const auto found = kept.find(database);
+    if (found != kept.end() && found->second.mark == *mark) return found->second.series;
+  }
+  if (read == SeriesRead::kKeptOnly) return nullptr;
+  auto series = std::make_shared<const SeriesSet>(readSeries(db, columns));
+  // Where each statement sees the latest commits (PostgreSQL's default isolation), a
+  // change may have come between the mark and the rows: then they are used, not kept.
+  if (data::seriesChangeToken(db) == mark) {
+    std::lock_guard lock(keptMutex);
+    kept[database] = Kept{*mark, series};
+  }
+  return series;
+}
+
+}  // namespace engine
