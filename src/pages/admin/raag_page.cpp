@@ -54,9 +54,9 @@ void TfrmManageRAAG::onCreate() {
     return;
   }
   db::Connection& db = *session_.DB;
-  const std::vector<std::string> selection = data::RAAGResources(db);
+  const std::vector<std::string> selection = data::raagResources(db);
   std::vector<std::string> available;
-  for (std::string& resource : data::AllResourceNames(db)) {
+  for (std::string& resource : data::allResourceNames(db)) {
     // Whole names only: Room1 stays available while Room10 is in the selection.
     if (std::find(selection.begin(), selection.end(), resource) == selection.end()) {
       available.push_back(std::move(resource));
@@ -112,7 +112,7 @@ void TfrmManageRAAG::bbtnAllLeftAsyncClick() {
 void TfrmManageRAAG::btnSaveClick() {
   if (!changed_) return;
   try {
-    data::ReplaceRAAG(*session_.DB, lboxRAAG_.items());
+    data::replaceRaag(*session_.DB, lboxRAAG_.items());
   } catch (const db::Error& error) {
     // Rolled back: the table keeps the selection it had, and a later Save tries again.
     alert(error.reason());

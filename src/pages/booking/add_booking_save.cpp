@@ -197,7 +197,7 @@ void TfrmAddBooking::prepareSave(const Entered& entered, const std::string& reso
   booking.Notes = edtNotes_.text();
   booking.Attendees = edtAttendees_.text();
   booking.Catering = edtCatering_.text();
-  booking.Status = engine::SavedStatus(config.AccessLevel, config.RequireBookingApproval,
+  booking.Status = engine::savedStatus(config.AccessLevel, config.RequireBookingApproval,
                                        data::StatusForDescription(db, cboStatus_.text()));
   booking.Freq = freq;
   booking.Color = cboColor_.itemIndex() < 0 ? data::kNoColor : data::ColorValue(cboColor_.text());
@@ -215,9 +215,8 @@ bool TfrmAddBooking::saveEachResource(const Entered& entered) {
     engine.CapacityRefused = false;
     bool saved = false;
     if (detach_) {
-      saved = engine::DetachOccurrence(engine, *detach_, [&engine] {
-        return engine.SaveBooking() ? std::string() : engine.Message;
-      });
+      saved = engine::detachOccurrence(engine, *detach_,
+                                       [&engine] { return engine.SaveBooking() ? std::string() : engine.Message; });
       if (saved) detach_.reset();
     } else {
       saved = engine.SaveBooking();

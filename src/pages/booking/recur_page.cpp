@@ -62,12 +62,12 @@ void TfrmRecur::deleteChosen(bool onlyThisOne) {
     return;
   }
   if (onlyThisOne) {
-    if (!engine::DetachOccurrence(engine, {bookingId_, session_.SessionDate})) {
+    if (!engine::detachOccurrence(engine, {bookingId_, session_.SessionDate})) {
       alert(engine.Message);
       return;
     }
   } else {
-    engine::DeleteSeries(engine, bookingId_);
+    engine::deleteSeries(engine, bookingId_);
     if (!engine.Message.empty()) alert(engine.Message);
   }
   showSchedule(session());
@@ -86,7 +86,7 @@ void TfrmRecur::editChosen(bool onlyThisOne) {
     return;
   }
   const engine::DetachedOccurrence occurrence{bookingId_, session_.SessionDate};
-  if (!engine::IsLiveOccurrence(engine, occurrence)) {
+  if (!engine::isLiveOccurrence(engine, occurrence)) {
     alert(TranslateText("This appointment no longer exists."));
     return;
   }
@@ -102,7 +102,7 @@ void TfrmRecur::editChosen(bool onlyThisOne) {
   config.BookingAction = "R";
   if (move_) {
     // Cancelled and moved in one transaction: a refused move leaves the series as it was.
-    if (!engine::DetachOccurrence(engine, occurrence,
+    if (!engine::detachOccurrence(engine, occurrence,
                                   [&] { return ApplyPendingMove(session_, *move_, bookingId_, -1); })) {
       alert(engine.Message);
     }

@@ -17,8 +17,8 @@ namespace pages {
 
 using util::TranslateText;
 
-TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries,
-                       std::string selectedResource, std::string dateText)
+TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries, std::string selectedResource,
+                       std::string dateText)
     : web::Page(state), session_(state.user()) {
   const config::TConfig& config = session_.Config;
   const std::string title = TranslateText("Find Existing Booking");
@@ -90,7 +90,7 @@ void TfrmSearch::btnFindClick() {
   request.attendee = edtAttendees_.text();
   request.rowLimit = engine::kMaxSearchResults;
   const bool cut = engine::RunExpansion(engine, request).cut;
-  engine::OpenSearchResults(engine, session_.qrySearch);
+  engine::openSearchResults(engine, session_.qrySearch);
   session_.SearchForward = true;
   showSearchResults(session(), cut ? TranslateText("Only the first") + " " +
                                           std::to_string(engine::kMaxSearchResults) + " " +

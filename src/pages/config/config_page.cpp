@@ -298,14 +298,14 @@ void TfrmConfig::fillControls() {
   edtEmailPassword_.setText("");
   edtDomain_.setText(mail.Domain);
   edtDefaultFromEMailAddress_.setText(mail.DefaultFromEMailAddress);
-  edtReminderDayRange_.setText(data::FieldText(db::Value(mail.ReminderDayRange), c.locale));
+  edtReminderDayRange_.setText(data::fieldText(db::Value(mail.ReminderDayRange), c.locale));
   edtCateringEmail_.setText(c.CateringEmail);
 
   for (std::size_t i = 0; i < std::size(kTermFields); ++i) terms_[i]->setText(c.*kTermFields[i]);
 }
 
 void TfrmConfig::fillBlocks() {
-  const std::filesystem::path file = data::BlockFile::PathFor(session_.Config);
+  const std::filesystem::path file = data::BlockFile::pathFor(session_.Config);
   FillBlocksTree(TreeView1_, std::filesystem::exists(file) ? util::ReadTextFile(file) : std::string());
 }
 
@@ -337,7 +337,7 @@ void TfrmConfig::applyEnablingRules() {
 
 void TfrmConfig::chkRequireBookingApprovalClick() {
   // At once, whether or not the page is saved later: bookings waiting for approval need them.
-  if (chkRequireBookingApproval_.checked()) session::EnsureApprovalStatuses(session_);
+  if (chkRequireBookingApproval_.checked()) session::ensureApprovalStatuses(session_);
 }
 
 void TfrmConfig::btnRestoreDefaultsClick() {

@@ -90,8 +90,7 @@ void TfrmConfig::btnOKClick() {
 
 void TfrmConfig::saveTemplateFiles() {
   for (std::size_t i = 0; i < config::kEMailTemplateDefaults.size(); ++i) {
-    util::WriteTextFile(mailScripts_[i]->text(),
-                        session_.Config.DataFolder / config::kEMailTemplateDefaults[i].fileName);
+    util::WriteTextFile(mailScripts_[i]->text(), session_.Config.DataFolder / config::kEMailTemplateDefaults[i].fileName);
   }
 }
 
@@ -170,7 +169,7 @@ void TfrmConfig::saveDataFiles() {
     alert(TranslateText("Could not write to file.  You may lack user rights."));
   }
   try {
-    config::WriteResourceBlocks(TreeBlocks(TreeView1_), data::BlockFile::PathFor(session_.Config));
+    config::WriteResourceBlocks(TreeBlocks(TreeView1_), data::BlockFile::pathFor(session_.Config));
   } catch (const std::exception& failure) {
     alert(failure.what());
   }

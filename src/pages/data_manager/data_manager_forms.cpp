@@ -184,7 +184,7 @@ void TfrmTables::fillRecordForm(RecordTab& tab) {
       std::vector<std::string> items;
       switch (field.lookup) {
         case BoundField::Lookup::kResources:
-          items = data::AllResourceNames(*session_.DB);
+          items = data::allResourceNames(*session_.DB);
           break;
         case BoundField::Lookup::kContacts:
           items = data::ContactList(*session_.DB);

@@ -102,7 +102,7 @@ void TfrmTables::guarded(const std::function<void()>& handler) {
   handler();
 }
 
-bool TfrmTables::gridAllowed() const { return engine::EffectiveLevel(session_.Config.AccessLevel) == 'A'; }
+bool TfrmTables::gridAllowed() const { return engine::effectiveLevel(session_.Config.AccessLevel) == 'A'; }
 
 TfrmTables::TableState& TfrmTables::tableState(const std::string& table) {
   const std::string key = util::toLowerAscii(table);

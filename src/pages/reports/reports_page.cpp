@@ -103,7 +103,7 @@ void TfrmReports::rgReportClick() {
   if (rgReport_.itemIndex() < 0) return;
   const auto file = session_.Config.ReportsFolder / (rgReport_.text() + std::string(reports::kTemplateExtension));
   const reports::Report report = reports::Report::load(file);
-  enabled_ = data::ReportFilterSwitchesFor(report.variableText("SQL"));
+  enabled_ = data::reportFilterSwitchesFor(report.variableText("SQL"));
   applyFilterSwitches();
 }
 

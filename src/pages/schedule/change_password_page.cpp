@@ -29,8 +29,8 @@ TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(stat
 
 void TfrmChangePassword::OKBtnClick() {
   const std::string& address = session().peerAddress();
-  const session::PasswordChangeOutcome outcome = session::ChangePassword(
-      session_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text(), address);
+  const session::PasswordChangeOutcome outcome =
+      session::changePassword(session_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text(), address);
   const auto refuseNew = [&](const std::string& message) {
     alert(message);
     setFocus(edtNewPassword_);

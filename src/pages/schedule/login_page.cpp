@@ -26,8 +26,8 @@ TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), session_(state
 void TfrmLogin::onCreate() {
   const web::Session::Arrival& arrival = session().arrival();
   lblSessionEnded_.setVisible(arrival.afterEndedSession);
-  session::EnsureAdministrator(session_);
-  cboLogin_.setItems(session::LoginIDs(session_));
+  session::ensureAdministrator(session_);
+  cboLogin_.setItems(session::loginIDs(session_));
   // The remembered name comes from the browser: it only picks an entry of the list.
   const int last = arrival.lastUser.empty() ? -1 : cboLogin_.indexOf(arrival.lastUser);
   cboLogin_.setItemIndex(last < 0 ? 0 : last);

@@ -77,7 +77,7 @@ void TfrmMain::buildToolbar() {
       {"btnRefresh", "Refresh Schedule", "./Files/cal-refresh.gif", [this] { Refresh(); }},
   };
   // The views' buttons come between the refresh button and the options button.
-  for (const engine::ViewKind& view : engine::ViewKinds()) {
+  for (const engine::ViewKind& view : engine::viewKinds()) {
     if (view.tool.name.empty()) continue;
     std::string code(view.code);
     tools.push_back({view.tool.name, view.tool.hint, view.tool.image, [this, code] { ToggleView(code); }});
@@ -125,7 +125,7 @@ void TfrmMain::buildMenu() {
   bookings.add("mnuRefresh", TranslateText("Refresh &Schedule"), "Ctrl+R").onClick([this] { Refresh(); });
 
   web::MenuItem& view = MainMenu1_.add("mnuView", TranslateText("&View"));
-  for (const engine::ViewKind& kind : engine::ViewKinds()) {
+  for (const engine::ViewKind& kind : engine::viewKinds()) {
     if (kind.menuItem.empty()) continue;
     std::string code(kind.code);
     view.add(std::string(kind.menuItem), TranslateText(kind.caption), std::string(kind.shortcut))

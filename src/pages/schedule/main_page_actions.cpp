@@ -145,7 +145,8 @@ TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::op
     return Opened::kHandedOver;
   }
   if (action != "D") {
-    if (openEditor) showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
+    if (openEditor)
+      showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
     return Opened::kReady;
   }
   if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {
@@ -174,7 +175,7 @@ PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool re
   move.newStart = CellToDateTime(event.column, event.begin);
   move.newEnd = CellToDateTime(event.column, event.end);
   if (resize) return move;
-  switch (engine::ViewKindOf(session_.Config.GridState).columns) {
+  switch (engine::viewKindOf(session_.Config.GridState).columns) {
     case engine::ViewColumns::kDays:
       move.dayShift = event.column - event.oldColumn;
       break;

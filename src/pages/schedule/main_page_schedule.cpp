@@ -81,9 +81,7 @@ void TfrmMain::onCreate() {
   BuildSchedule();
 }
 
-void TfrmMain::showDate() {
-  DateEdit1_.setText(util::formatDate(session_.SessionDate, session_.Config.locale));
-}
+void TfrmMain::showDate() { DateEdit1_.setText(util::formatDate(session_.SessionDate, session_.Config.locale)); }
 
 void TfrmMain::setUpPlanner() {
   const config::TConfig& config = session_.Config;
@@ -123,7 +121,7 @@ void TfrmMain::fillPullDowns() {
 
 void TfrmMain::setViewChecks() {
   const std::string& current = session_.Config.GridState;
-  for (const engine::ViewKind& view : engine::ViewKinds()) {
+  for (const engine::ViewKind& view : engine::viewKinds()) {
     if (!view.menuItem.empty()) MainMenu1_.findItem(std::string(view.menuItem))->setChecked(view.code == current);
   }
 }
@@ -142,7 +140,7 @@ void TfrmMain::BuildSchedule() {
   if (cboResource_.items().empty()) return;
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
+  const engine::ViewKind& view = engine::viewKindOf(config.GridState);
   const util::Date date = session_.SessionDate;
 
   engine.RangeStart = view.firstDate(date);
@@ -222,12 +220,12 @@ void TfrmMain::BuildSchedule() {
 void TfrmMain::fillPlanner() {
   config::TConfig& config = session_.Config;
   engine::TSchedule& engine = *session_.Schedule;
-  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
+  const engine::ViewKind& view = engine::viewKindOf(config.GridState);
   const bool monthly = view.isMonthView();
   Planner1_.clearItems();
   itemOrigins_ = {};
   originResources_.clear();
-  std::vector<engine::ScheduleRow> rows = engine::ScheduleRows(engine);
+  std::vector<engine::ScheduleRow> rows = engine::scheduleRows(engine);
   if (!engine.Message.empty()) alert(engine.Message);
   Planner1_.reserveItems(static_cast<int>(rows.size()));
   itemOrigins_.reserve(rows.size());
@@ -343,21 +341,21 @@ void TfrmMain::Refresh() {
 
 void TfrmMain::NextDate() {
   if (!takeTypedDate()) return;
-  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, true);
+  session_.SessionDate = stepDate(session_.Config.GridState, session_.SessionDate, true);
   showDate();
   BuildSchedule();
 }
 
 void TfrmMain::PreviousDate() {
   if (!takeTypedDate()) return;
-  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, false);
+  session_.SessionDate = stepDate(session_.Config.GridState, session_.SessionDate, false);
   showDate();
   BuildSchedule();
 }
 
 void TfrmMain::ToggleView(const std::string& view) {
   config::TConfig& config = session_.Config;
-  if (engine::ViewKindOf(view).needsGlanceTable && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
+  if (engine::viewKindOf(view).needsGlanceTable && config.LimitRAAG && data::raagIsEmpty(*session_.DB)) {
     alert(TranslateText("Resources at a glance table not populated."));
     return;
   }
