@@ -245,7 +245,7 @@ void ParallelSaves(benchmark::State& state, Backend backend) {
 
 // The attendee test of a save over a list of `state.range(0)` names that meet nobody, with
 // every room busy at that hour: one read of the bookings of that time for the whole list
-// (AttendeesConflict), against one query per name (AttendeeConflict in a loop, as saves ran
+// (attendeesConflict), against one query per name (AttendeeConflict in a loop, as saves ran
 // it before). Also a whole save of 120,000 names, which is refused at the cap.
 std::string nameList(std::int64_t count) {
   std::string list;
@@ -274,7 +274,7 @@ void AttendeeTest(benchmark::State& state, bool onePass) {
   for (auto _ : state) {
     bool conflict = false;
     if (onePass) {
-      conflict = engine.AttendeesConflict(list);
+      conflict = engine.attendeesConflict(list);
     } else {
       const int count = util::CountFields(list, ',');
       for (int i = 0; i < count && !conflict; ++i) conflict = engine.AttendeeConflict(util::GetField(list, ',', i));

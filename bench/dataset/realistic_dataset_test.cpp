@@ -92,7 +92,7 @@ TEST_P(RealisticDatasetStored, EngineFindsTheCountedOccurrencesAndNoRoomIsDouble
     ASSERT_LE(ends.minutesSinceMidnight(), 19 * 60);
     ASSERT_LT(begins, ends);
     const engine::SeriesWindow window{start, freq == "s" ? start : row[6].asDate(), from, to};
-    engine::ForEachOccurrence(engine::DecodeRecurrence(freq), window, {}, [&](Date date) {
+    engine::forEachOccurrence(engine::decodeRecurrence(freq), window, {}, [&](Date date) {
       ++counted[{date, resource}];
       busy[{date, resource}].emplace_back(begins.minutesSinceMidnight(), ends.minutesSinceMidnight());
     });

@@ -9,7 +9,7 @@ namespace app {
 std::vector<std::string> startupNotices(const session::SessionEnvironment& environment) {
   session::TIWUserSession probe(environment);
   std::vector<std::string> notices;
-  if (session::AdministratorUsesDefaultPassword(probe)) {
+  if (session::administratorUsesDefaultPassword(probe)) {
     notices.push_back(
         "Warning: the Administrator account still has the default password (setting DefaultAdminPassword); "
         "log in as Administrator and change it.");

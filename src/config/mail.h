@@ -35,11 +35,11 @@ struct TMail {
   // The plain SMTP password (stored scrambled). Never logged or shown.
   std::string EMailPassword;
   // Settings kept in the file only (no control on the options page).
-  SmtpSecurity SMTPSecurity = SmtpSecurity::kNone;  // "None", "STARTTLS" or "SSL"
-  bool SMTPVerifyCertificate{};    // the server's certificate must be valid for HostAddress
-  std::string SMTPCAFile;          // PEM certificates trusted besides the system's
-  int MaxRecipients{};             // per notice; the rest are left out and logged
-  bool AllowOutsideRecipients{};   // mail addresses no contact or user holds
+  SmtpSecurity SMTPSecurity{};    // "None", "STARTTLS" or "SSL"
+  bool SMTPVerifyCertificate{};   // the server's certificate must be valid for HostAddress
+  std::string SMTPCAFile;         // PEM certificates trusted besides the system's
+  int MaxRecipients{};            // per notice; the rest are left out and logged
+  bool AllowOutsideRecipients{};  // mail addresses no contact or user holds
 
   // The notice being composed.
   std::string MailTo;

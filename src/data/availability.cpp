@@ -58,21 +58,21 @@ bool hidesFromLists(const UnavailabilityEntry& entry) { return !entry.timeFrom &
 bool blocksTime(const UnavailabilityEntry& entry, util::Date first, util::Date last, util::Time from,
                 util::Time to) {
   if (!datesReach(entry, first, last)) return false;
-  return IsWholeDay(entry) || (timeOr00(entry.timeTo) > from && timeOr00(entry.timeFrom) < to);
+  return isWholeDay(entry) || (timeOr00(entry.timeTo) > from && timeOr00(entry.timeFrom) < to);
 }
 
 }  // namespace
 
-bool AppliesOn(const UnavailabilityEntry& entry, int weekday, util::Date date) {
+bool appliesOn(const UnavailabilityEntry& entry, int weekday, util::Date date) {
   if (!forEveryDay(entry) && *entry.day != weekday) return false;
   return datesReach(entry, date, date);
 }
 
-bool IsWholeDay(const UnavailabilityEntry& entry) {
+bool isWholeDay(const UnavailabilityEntry& entry) {
   return timeOr00(entry.timeFrom) == util::Time() && timeOr00(entry.timeTo) == util::Time();
 }
 
-std::vector<UnavailabilityEntry> UnavailabilityOf(db::Connection& db, std::string_view resource) {
+std::vector<UnavailabilityEntry> unavailabilityOf(db::Connection& db, std::string_view resource) {
   auto query = db.prepare("SELECT " + std::string(kEntryColumns) + " FROM ResourcesUnavailable WHERE Resource=?");
   query->bind(1, resource);
   std::vector<UnavailabilityEntry> entries;
@@ -80,7 +80,7 @@ std::vector<UnavailabilityEntry> UnavailabilityOf(db::Connection& db, std::strin
   return entries;
 }
 
-std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> UnavailabilityOf(
+std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> unavailabilityOf(
     db::Connection& db, const std::vector<std::string>& resources) {
   std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> entries;
   forEachChunk(resources, [&](std::span<const std::string> chunk) {
@@ -92,12 +92,12 @@ std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> Unavailabil
   return entries;
 }
 
-std::vector<UnavailablePeriod> PeriodsOn(const std::vector<UnavailabilityEntry>& entries, int weekday,
-                                         util::Date date, util::Time dayStart, util::Time dayEnd) {
+std::vector<UnavailablePeriod> periodsOn(const std::vector<UnavailabilityEntry>& entries, int weekday, util::Date date,
+                                         util::Time dayStart, util::Time dayEnd) {
   std::vector<UnavailablePeriod> periods;
   for (const UnavailabilityEntry& entry : entries) {
-    if (!AppliesOn(entry, weekday, date)) continue;
-    if (IsWholeDay(entry)) {
+    if (!appliesOn(entry, weekday, date)) continue;
+    if (isWholeDay(entry)) {
       periods.push_back({dayStart, dayEnd});
     } else {
       periods.push_back({timeOr00(entry.timeFrom), timeOr00(entry.timeTo)});
@@ -108,12 +108,12 @@ std::vector<UnavailablePeriod> PeriodsOn(const std::vector<UnavailabilityEntry>&
 
 std::vector<UnavailablePeriod> UnavailablePeriods(db::Connection& db, std::string_view resource, int weekday,
                                                   util::Date date, util::Time dayStart, util::Time dayEnd) {
-  return PeriodsOn(UnavailabilityOf(db, resource), weekday, date, dayStart, dayEnd);
+  return periodsOn(unavailabilityOf(db, resource), weekday, date, dayStart, dayEnd);
 }
 
 bool IsUnavailable(db::Connection& db, std::string_view resource, std::string_view weekdays, util::Date first,
                    util::Date last, util::Time from, util::Time to) {
-  const std::vector<UnavailabilityEntry> entries = UnavailabilityOf(db, resource);
+  const std::vector<UnavailabilityEntry> entries = unavailabilityOf(db, resource);
   // Entries for every day first, then those of each weekday in the order named; the
   // first hit ends the test.
   for (const UnavailabilityEntry& entry : entries) {
@@ -128,13 +128,13 @@ bool IsUnavailable(db::Connection& db, std::string_view resource, std::string_vi
 }
 
 bool IsAvailableForRange(db::Connection& db, std::string_view resource, util::Date first, util::Date last) {
-  const std::vector<UnavailabilityEntry> entries = UnavailabilityOf(db, resource);
+  const std::vector<UnavailabilityEntry> entries = unavailabilityOf(db, resource);
   return std::none_of(entries.begin(), entries.end(), [&](const UnavailabilityEntry& entry) {
     return entry.dateFrom && entry.dateTo && hidesFromLists(entry) && datesReach(entry, first, last);
   });
 }
 
-std::vector<std::string> ResourcesUnavailableOn(db::Connection& db, util::Date date) {
+std::vector<std::string> resourcesUnavailableOn(db::Connection& db, util::Date date) {
   auto query = db.prepare("SELECT Resource," + std::string(kEntryColumns) +
                           " FROM ResourcesUnavailable WHERE DateTo>=? AND DateFrom<=?");
   query->bind(1, date);

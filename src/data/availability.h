@@ -34,20 +34,20 @@ struct UnavailablePeriod {
 // True when the entry applies on `date`, whose weekday is `weekday`: its day is null, 0
 // or `weekday`, and it has neither date or `date` lies between both (an entry with
 // only one of the two dates never applies).
-bool AppliesOn(const UnavailabilityEntry& entry, int weekday, util::Date date);
+bool appliesOn(const UnavailabilityEntry& entry, int weekday, util::Date date);
 // True when the entry is for the whole day: its times are both 00:00 (null counting as 00:00).
-bool IsWholeDay(const UnavailabilityEntry& entry);
+bool isWholeDay(const UnavailabilityEntry& entry);
 
 // The entries of one resource, in table order.
-std::vector<UnavailabilityEntry> UnavailabilityOf(db::Connection& db, std::string_view resource);
+std::vector<UnavailabilityEntry> unavailabilityOf(db::Connection& db, std::string_view resource);
 // The entries of each of `resources` (one query); resources without entries are absent.
-std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> UnavailabilityOf(
+std::map<std::string, std::vector<UnavailabilityEntry>, std::less<>> unavailabilityOf(
     db::Connection& db, const std::vector<std::string>& resources);
 
 // The unavailable periods on `date` from `entries`: each entry that applies gives its
 // times, a whole-day entry the scheduler day (`dayStart`, `dayEnd`).
-std::vector<UnavailablePeriod> PeriodsOn(const std::vector<UnavailabilityEntry>& entries, int weekday,
-                                         util::Date date, util::Time dayStart, util::Time dayEnd);
+std::vector<UnavailablePeriod> periodsOn(const std::vector<UnavailabilityEntry>& entries, int weekday, util::Date date,
+                                         util::Time dayStart, util::Time dayEnd);
 
 // The unavailable periods of `resource` on `date` (whose weekday is `weekday`), in table
 // order; a whole-day entry gives the scheduler day from `dayStart` to `dayEnd`.
@@ -67,6 +67,6 @@ bool IsUnavailable(db::Connection& db, std::string_view resource, std::string_vi
 // as 00:00 to 00:00, do not count here.
 bool IsAvailableForRange(db::Connection& db, std::string_view resource, util::Date first, util::Date last);
 // The resources that IsAvailableForRange(resource, date, date) refuses, in one query.
-std::vector<std::string> ResourcesUnavailableOn(db::Connection& db, util::Date date);
+std::vector<std::string> resourcesUnavailableOn(db::Connection& db, util::Date date);
 
 }  // namespace data

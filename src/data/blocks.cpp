@@ -32,12 +32,12 @@ BlockFile::BlockFile(std::string_view text, bool enabled) : exists_(true), enabl
   }
 }
 
-std::filesystem::path BlockFile::PathFor(const config::TConfig& config) {
+std::filesystem::path BlockFile::pathFor(const config::TConfig& config) {
   return config.DatabaseFolder / config::kResourceBlocksFile;
 }
 
-BlockFile BlockFile::Load(const config::TConfig& config) {
-  const std::filesystem::path path = PathFor(config);
+BlockFile BlockFile::load(const config::TConfig& config) {
+  const std::filesystem::path path = pathFor(config);
   if (!std::filesystem::exists(path)) {
     BlockFile none;
     none.enabled_ = config.EnableBlocks;
@@ -69,7 +69,7 @@ bool BlockFile::IsBlock(std::string_view name) const {
   return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) { return line.heading && line.name == name; });
 }
 
-std::vector<std::string> BlockFile::BlockNames() const {
+std::vector<std::string> BlockFile::blockNames() const {
   std::vector<std::string> names;
   for (const Line& line : lines_) {
     if (line.heading && !line.name.empty()) names.push_back(line.name);
@@ -90,7 +90,7 @@ void BlockFile::addTerms(std::string_view resource, bool withMembers, std::vecto
   }
 }
 
-std::vector<std::string> BlockFile::ResourceTerms(std::string_view resource, bool withMembers) const {
+std::vector<std::string> BlockFile::resourceTerms(std::string_view resource, bool withMembers) const {
   std::vector<std::string> terms;
   if (!inUse()) {
     terms.emplace_back(resource);
@@ -104,7 +104,7 @@ std::vector<std::string> BlockFile::ResourceTerms(std::string_view resource, boo
 std::string BlockFile::ResourceCondition(std::string_view resource, bool withMembers,
                                          const util::SqlLiteralDialect& literals) const {
   std::string condition;
-  for (const std::string& term : ResourceTerms(resource, withMembers)) {
+  for (const std::string& term : resourceTerms(resource, withMembers)) {
     if (!condition.empty()) condition += " OR ";
     condition += "Resource=" + literals.text(term);
   }

@@ -33,8 +33,8 @@ class BlockFile {
 
   // The blocks file of the database folder, read now (another session may have just
   // rewritten it). No file: no blocks. Throws util::FileError when it exists but cannot be read.
-  static BlockFile Load(const config::TConfig& config);
-  static std::filesystem::path PathFor(const config::TConfig& config);
+  static BlockFile load(const config::TConfig& config);
+  static std::filesystem::path pathFor(const config::TConfig& config);
 
   // True when the file exists.
   bool exists() const { return exists_; }
@@ -50,15 +50,15 @@ class BlockFile {
   // True when a heading equals `name` (whether or not blocks are in use).
   bool IsBlock(std::string_view name) const;
   // Every non-empty heading, in file order (a name heading twice is listed twice).
-  std::vector<std::string> BlockNames() const;
+  std::vector<std::string> blockNames() const;
 
   // The names a booking's Resource must equal to show in, or (with members) to conflict
   // with, the schedule of `resource`: the resource itself, every block listing it, and
   // with members every member of it when it is a block, recursively (a block that
   // lists itself, directly or through others, is walked once). In the order the file
   // gives them; a name may repeat. Just the resource when blocks are not in use.
-  std::vector<std::string> ResourceTerms(std::string_view resource, bool withMembers) const;
-  // ResourceTerms as an SQL condition: "Resource='RoomA' OR Resource='Hall'".
+  std::vector<std::string> resourceTerms(std::string_view resource, bool withMembers) const;
+  // resourceTerms as an SQL condition: "Resource='RoomA' OR Resource='Hall'".
   std::string ResourceCondition(std::string_view resource, bool withMembers,
                                 const util::SqlLiteralDialect& literals) const;
 

@@ -23,7 +23,7 @@ std::string BookingEquipment(db::Connection& db, std::int64_t bookingId) {
   return joined;
 }
 
-void WriteEquipmentRows(db::Connection& db, std::int64_t bookingId, std::string_view equipment) {
+void writeEquipmentRows(db::Connection& db, std::int64_t bookingId, std::string_view equipment) {
   db.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(bookingId)});
   auto insert = db.prepare("INSERT INTO EquipmentBookings (BookingID,Resource) VALUES (?,?)");
   for (int index = 0;; ++index) {
@@ -39,7 +39,7 @@ bool ReplaceEquipmentBookings(db::Connection& db, const config::TConfig& config,
                               std::string_view equipment) {
   try {
     db::Transaction transaction(db, db::Transaction::Kind::kWrite);
-    WriteEquipmentRows(db, bookingId, equipment);
+    writeEquipmentRows(db, bookingId, equipment);
     transaction.commit();
     return true;
   } catch (const std::exception& error) {

@@ -21,7 +21,7 @@ std::string BookingEquipment(db::Connection& db, std::int64_t bookingId);
 // Replaces the booking's EquipmentBookings rows with one row per name of `equipment`
 // (separated by ";", up to the first empty name), inside the caller's transaction.
 // Throws db::Error (a name longer than the column, a database failure).
-void WriteEquipmentRows(db::Connection& db, std::int64_t bookingId, std::string_view equipment);
+void writeEquipmentRows(db::Connection& db, std::int64_t bookingId, std::string_view equipment);
 
 // Replaces the booking's equipment rows with the names of `equipment` (separated by
 // ";"), in one transaction under the write lock. The names are taken field by field

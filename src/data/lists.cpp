@@ -37,7 +37,7 @@ std::vector<std::string> StatusDescriptionList(db::Connection& db) {
 
 std::vector<std::string> TopicList(db::Connection& db) { return sortedColumn(db, "SELECT Topic FROM Topics"); }
 
-void EnsureAdministrator(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash) {
+void ensureAdministrator(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash) {
   // Under the write lock, so two sessions listing logins at once add the row once.
   db::Transaction transaction(db, db::Transaction::Kind::kWrite);
   auto row = db.prepare("SELECT Level FROM Security WHERE LoginID=?");
@@ -53,7 +53,7 @@ void EnsureAdministrator(db::Connection& db, const config::TConfig& config, cons
 }
 
 std::vector<std::string> LoginList(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash) {
-  EnsureAdministrator(db, config, hash);
+  ensureAdministrator(db, config, hash);
   return sortedColumn(db, "SELECT LoginID FROM Security");
 }
 

@@ -29,9 +29,9 @@ std::vector<std::string> TopicList(db::Connection& db);              // Topics.T
 // The built-in login "Administrator" always exists with level "A": when its row is
 // missing it is added with the stored form (`hash`) of the DefaultAdminPassword
 // setting; when its level is not "A" the level is set to "A".
-void EnsureAdministrator(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash);
+void ensureAdministrator(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash);
 
-// EnsureAdministrator, then every Security.LoginID.
+// ensureAdministrator, then every Security.LoginID.
 std::vector<std::string> LoginList(db::Connection& db, const config::TConfig& config, const PasswordHasher& hash);
 
 }  // namespace data

@@ -64,7 +64,7 @@ std::int32_t MinimumCapacity(db::Connection& db, const BlockFile& blocks, std::s
   return MinimumCapacity(members, blocks, name);
 }
 
-Capacities ResourceCapacities(db::Connection& db) {
+Capacities resourceCapacities(db::Connection& db) {
   Capacities capacities;
   auto query = db.prepare("SELECT Resource,Capacity FROM Resources");
   while (query->step()) {
@@ -123,11 +123,11 @@ std::string CategoryForDescription(db::Connection& db, std::string_view descript
   return text(db, "SELECT Category FROM Categories WHERE Description=? ORDER BY Category", description);
 }
 
-bool IsAllCategory(std::string_view category) { return category == util::TranslateText("All"); }
+bool isAllCategory(std::string_view category) { return category == util::TranslateText("All"); }
 
 bool ResourceInCategory(db::Connection& db, std::string_view resource, std::string_view category) {
   if (category.empty()) return false;
-  if (IsAllCategory(category)) return true;
+  if (isAllCategory(category)) return true;
   auto query = db.prepare("SELECT Category FROM Resources WHERE Resource=?");
   query->bind(1, resource);
   return query->step() && query->column(0).asText() == category;
@@ -141,7 +141,7 @@ bool IsCancelledOccurrence(db::Connection& db, std::int64_t bookingId, util::Dat
   return query->step();
 }
 
-bool RaagIsEmpty(db::Connection& db) {
+bool raagIsEmpty(db::Connection& db) {
   auto query = db.prepare("SELECT 1 FROM RAAG LIMIT 1");
   return !query->step();
 }

@@ -40,7 +40,7 @@ std::int32_t MinimumCapacity(db::Connection& db, const BlockFile& blocks, std::s
 // The capacity of every row of Resources, by name: for answering MinimumCapacity of many
 // resources from one read.
 using Capacities = std::map<std::string, std::int32_t, std::less<>>;
-Capacities ResourceCapacities(db::Connection& db);
+Capacities resourceCapacities(db::Connection& db);
 // MinimumCapacity with the rows taken from `capacities`.
 std::int32_t MinimumCapacity(const Capacities& capacities, const BlockFile& blocks, std::string_view name);
 
@@ -69,13 +69,13 @@ std::string CategoryForDescription(db::Connection& db, std::string_view descript
 // resource exists and its category equals `category` exactly.
 bool ResourceInCategory(db::Connection& db, std::string_view resource, std::string_view category);
 // True when `category` is the "All" entry (translated), which every resource is in.
-bool IsAllCategory(std::string_view category);
+bool isAllCategory(std::string_view category);
 
 // True when table Recur cancels the occurrence of booking `bookingId` on `date`;
 // false at once for an ID of 0 or below.
 bool IsCancelledOccurrence(db::Connection& db, std::int64_t bookingId, util::Date date);
 
 // True when table RAAG (the "Resources At A Glance" selection) has no rows.
-bool RaagIsEmpty(db::Connection& db);
+bool raagIsEmpty(db::Connection& db);
 
 }  // namespace data

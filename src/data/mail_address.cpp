@@ -141,19 +141,19 @@ bool IsValidEMailAddress(std::string_view text) {
   return onlyAddressChars(name) && onlyAddressChars(domain);
 }
 
-bool IsMailAddress(std::string_view text) {
+bool isMailAddress(std::string_view text) {
   if (text.size() > 254) return false;
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos) return false;
   return localPart(text.substr(0, at)) && domainName(text.substr(at + 1));
 }
 
-std::optional<Mailbox> ParseMailbox(std::string_view entry) {
+std::optional<Mailbox> parseMailbox(std::string_view entry) {
   if (hasControlChar(entry)) return std::nullopt;
   entry = trimSpaces(entry);
   const std::size_t open = entry.find('<');
   if (open == std::string_view::npos) {
-    if (!IsMailAddress(entry)) return std::nullopt;
+    if (!isMailAddress(entry)) return std::nullopt;
     return Mailbox{{}, std::string(entry)};
   }
   // "Name <address>": the address in the one pair of brackets that ends the
@@ -162,19 +162,19 @@ std::optional<Mailbox> ParseMailbox(std::string_view entry) {
   if (close != entry.size() - 1 || entry.find('<', open + 1) != std::string_view::npos) return std::nullopt;
   const std::string_view address = entry.substr(open + 1, close - open - 1);
   std::optional<std::string> name = displayName(entry.substr(0, open));
-  if (!name || !IsMailAddress(address)) return std::nullopt;
+  if (!name || !isMailAddress(address)) return std::nullopt;
   return Mailbox{std::move(*name), std::string(address)};
 }
 
-RecipientList ParseRecipients(std::string_view text) {
+RecipientList parseRecipients(std::string_view text) {
   RecipientList list;
   std::vector<std::string> seen;
   for (std::string_view entry : splitEntries(text)) {
     if (trimSpaces(entry).empty()) continue;
-    std::optional<Mailbox> mailbox = ParseMailbox(entry);
+    std::optional<Mailbox> mailbox = parseMailbox(entry);
     if (!mailbox) {
       if (entry.find_first_of("@<") != std::string_view::npos || hasControlChar(entry)) {
-        list.refused.push_back(ShownText(trimSpaces(entry)));
+        list.refused.push_back(shownText(trimSpaces(entry)));
       }
       continue;
     }
@@ -186,7 +186,7 @@ RecipientList ParseRecipients(std::string_view text) {
   return list;
 }
 
-std::string MailHeaderText(std::string_view text) {
+std::string mailHeaderText(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   bool replaced = false;
@@ -202,7 +202,7 @@ std::string MailHeaderText(std::string_view text) {
   return clean;
 }
 
-std::string ShownText(std::string_view text, std::size_t limit) {
+std::string shownText(std::string_view text, std::size_t limit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Cut before a character, never inside one.
   std::size_t cut = std::min(limit, text.size());

@@ -29,38 +29,38 @@ bool IsValidEMailAddress(std::string_view text);
 // One address with the name it was written with ("Ann Lee <ann@example.org>").
 struct Mailbox {
   std::string name;     // without its quotes; may be empty
-  std::string address;  // the plain address, always IsMailAddress
+  std::string address;  // the plain address, always isMailAddress
 };
 
 // True when `text` is one plain ASCII address: an atom-and-dot local part of at
 // most 64 characters, one "@", a domain of letters, digits and hyphens in
 // dot-separated labels; 254 characters at most. No blank, quote, bracket or
 // control character can pass, so the address is safe on an SMTP command line.
-bool IsMailAddress(std::string_view text);
+bool isMailAddress(std::string_view text);
 
 // One recipient entry: "address", "Name <address>" or "\"Name\" <address>",
 // blanks around it ignored. Empty when the entry is not exactly one such
 // address: it holds a control character (CR and LF included), a second "<", ">"
-// or unquoted "@" beside the address, or an address IsMailAddress refuses.
-std::optional<Mailbox> ParseMailbox(std::string_view entry);
+// or unquoted "@" beside the address, or an address isMailAddress refuses.
+std::optional<Mailbox> parseMailbox(std::string_view entry);
 
 // The recipients of a text users type: entries separated by "," or ";" (not
 // inside double quotes).
 struct RecipientList {
   std::vector<std::string> addresses;  // in order, repeats (ignoring case) left out
   std::vector<std::string> refused;    // entries that looked like addresses but
-                                       // failed, shown by ShownText
+                                       // failed, shown by shownText
 };
 // Entries without "@", "<" or a control character are names and are passed over
 // quietly; empty entries too.
-RecipientList ParseRecipients(std::string_view text);
+RecipientList parseRecipients(std::string_view text);
 
 // `text` made safe as one header value: every control character (CR, LF and tab
 // included) becomes a blank, and runs of blanks so made become one.
-std::string MailHeaderText(std::string_view text);
+std::string mailHeaderText(std::string_view text);
 
 // `text` for a log line: control characters written as \r, \n or \xHH, cut to
 // `limit` bytes with "..." after.
-std::string ShownText(std::string_view text, std::size_t limit = 200);
+std::string shownText(std::string_view text, std::size_t limit = 200);
 
 }  // namespace data

@@ -24,7 +24,7 @@ db::Error notOfForm(std::string_view text, std::string_view kind, std::string_vi
 
 }  // namespace
 
-std::optional<std::vector<db::Value>> ReadRecord(db::Connection& db, const RecordTable& table, std::string_view key,
+std::optional<std::vector<db::Value>> readRecord(db::Connection& db, const RecordTable& table, std::string_view key,
                                                  const std::vector<std::string_view>& columns) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -41,12 +41,12 @@ std::optional<std::vector<db::Value>> ReadRecord(db::Connection& db, const Recor
   return values;
 }
 
-std::int64_t CountRecords(db::Connection& db, const RecordTable& table, std::string_view key) {
+std::int64_t countRecords(db::Connection& db, const RecordTable& table, std::string_view key) {
   return db.queryValue("SELECT COUNT(*) FROM " + std::string(table.table) + whereKey(table), {db::Value(key)})
       .asInteger();
 }
 
-void UpdateRecord(db::Connection& db, const RecordTable& table, std::string_view lookupKey,
+void updateRecord(db::Connection& db, const RecordTable& table, std::string_view lookupKey,
                   const std::vector<ColumnValue>& values) {
   std::string sql = "UPDATE " + std::string(table.table) + " SET ";
   std::vector<db::Value> params;
@@ -60,7 +60,7 @@ void UpdateRecord(db::Connection& db, const RecordTable& table, std::string_view
   db.execute(sql, params);
 }
 
-void InsertRecord(db::Connection& db, const RecordTable& table, const std::vector<ColumnValue>& values) {
+void insertRecord(db::Connection& db, const RecordTable& table, const std::vector<ColumnValue>& values) {
   std::string columns;
   std::string markers;
   std::vector<db::Value> params;
@@ -76,12 +76,12 @@ void InsertRecord(db::Connection& db, const RecordTable& table, const std::vecto
   db.execute("INSERT INTO " + std::string(table.table) + " (" + columns + ") VALUES (" + markers + ")", params);
 }
 
-void DeleteRecord(db::Connection& db, const RecordTable& table, std::string_view key) {
+void deleteRecord(db::Connection& db, const RecordTable& table, std::string_view key) {
   db.execute("DELETE FROM " + std::string(table.table) + whereKey(table), {db::Value(key)});
 }
 
-db::Value FieldValue(std::string_view text, FieldKind kind, std::string_view column,
-                     const util::LocaleSettings& locale) {
+db::Value parseFieldText(std::string_view text, FieldKind kind, std::string_view column,
+                         const util::LocaleSettings& locale) {
   const std::string_view trimmed = util::trimBlanks(text);
   switch (kind) {
     case FieldKind::kText:
@@ -106,21 +106,21 @@ db::Value FieldValue(std::string_view text, FieldKind kind, std::string_view col
   return db::Value(text);
 }
 
-std::string FieldText(const db::Value& value, const util::LocaleSettings& locale) {
+std::string fieldText(const db::Value& value, const util::LocaleSettings& locale) {
   if (value.kind() != db::ValueKind::kDecimal) return value.asText();
   std::string text = value.asText();
   std::replace(text.begin(), text.end(), '.', locale.decimalSeparator);
   return text;
 }
 
-std::vector<std::string> RAAGResources(db::Connection& db) {
+std::vector<std::string> raagResources(db::Connection& db) {
   std::vector<std::string> resources;
   auto query = db.prepare("SELECT Resource FROM RAAG");
   while (query->step()) resources.push_back(query->column(0).asText());
   return resources;
 }
 
-std::vector<std::string> AllResourceNames(db::Connection& db) {
+std::vector<std::string> allResourceNames(db::Connection& db) {
   std::vector<std::string> resources;
   auto query = db.prepare("SELECT Resource FROM Resources");
   while (query->step()) resources.push_back(query->column(0).asText());
@@ -129,7 +129,7 @@ std::vector<std::string> AllResourceNames(db::Connection& db) {
   return resources;
 }
 
-void ReplaceRAAG(db::Connection& db, const std::vector<std::string>& resources) {
+void replaceRaag(db::Connection& db, const std::vector<std::string>& resources) {
   db::Transaction transaction(db, db::Transaction::Kind::kWrite);
   db.execute("DELETE FROM RAAG");
   auto insert = db.prepare("INSERT INTO RAAG (Resource) VALUES (?)");

@@ -43,36 +43,36 @@ struct ColumnValue {
 
 // The values of `columns` of the row whose key column equals `key` (exactly); nullopt
 // when there is none. Throws db::Error.
-std::optional<std::vector<db::Value>> ReadRecord(db::Connection& db, const RecordTable& table, std::string_view key,
+std::optional<std::vector<db::Value>> readRecord(db::Connection& db, const RecordTable& table, std::string_view key,
                                                  const std::vector<std::string_view>& columns);
 // How many rows have `key` in the key column.
-std::int64_t CountRecords(db::Connection& db, const RecordTable& table, std::string_view key);
+std::int64_t countRecords(db::Connection& db, const RecordTable& table, std::string_view key);
 // Sets `values` in every row whose key column equals `lookupKey` (the key column itself
 // may be among them: a rename). Throws db::Error, for instance when the new key is taken.
-void UpdateRecord(db::Connection& db, const RecordTable& table, std::string_view lookupKey,
+void updateRecord(db::Connection& db, const RecordTable& table, std::string_view lookupKey,
                   const std::vector<ColumnValue>& values);
 // Adds one row with `values`; columns not named get their defaults. Throws db::Error.
-void InsertRecord(db::Connection& db, const RecordTable& table, const std::vector<ColumnValue>& values);
+void insertRecord(db::Connection& db, const RecordTable& table, const std::vector<ColumnValue>& values);
 // Removes every row whose key column equals `key`. Nothing else changes: other tables
 // keep naming the key. Throws db::Error.
-void DeleteRecord(db::Connection& db, const RecordTable& table, std::string_view key);
+void deleteRecord(db::Connection& db, const RecordTable& table, std::string_view key);
 
 // The value a field's text stands for in a column of `kind`; an empty text of a number
 // kind is null. Throws db::Error naming the text and the column when the text is not of
 // that form (as the database itself refuses such a value).
-db::Value FieldValue(std::string_view text, FieldKind kind, std::string_view column,
-                     const util::LocaleSettings& locale);
+db::Value parseFieldText(std::string_view text, FieldKind kind, std::string_view column,
+                         const util::LocaleSettings& locale);
 // The text a field shows for a stored value: numbers in the server's number format,
 // booleans "True"/"False", null as the empty text.
-std::string FieldText(const db::Value& value, const util::LocaleSettings& locale);
+std::string fieldText(const db::Value& value, const util::LocaleSettings& locale);
 
 // Resource of every row of table RAAG, in table order.
-std::vector<std::string> RAAGResources(db::Connection& db);
+std::vector<std::string> raagResources(db::Connection& db);
 // Every Resources.Resource, active or not, in key order.
-std::vector<std::string> AllResourceNames(db::Connection& db);
+std::vector<std::string> allResourceNames(db::Connection& db);
 // Replaces the rows of table RAAG with one row per entry of `resources`, in order, in one
 // write transaction: other sessions see the old or the new selection, never a mixture.
 // On failure nothing changes and db::Error is thrown.
-void ReplaceRAAG(db::Connection& db, const std::vector<std::string>& resources);
+void replaceRaag(db::Connection& db, const std::vector<std::string>& resources);
 
 }  // namespace data

@@ -27,7 +27,7 @@ std::string upperAscii(std::string_view text) {
 
 }  // namespace
 
-ReportFilterSwitches ReportFilterSwitchesFor(std::string_view sql) {
+ReportFilterSwitches reportFilterSwitchesFor(std::string_view sql) {
   const std::string s = util::toLowerAscii(sql);
   const bool empty = s.empty();
   ReportFilterSwitches on;
@@ -40,7 +40,7 @@ ReportFilterSwitches ReportFilterSwitchesFor(std::string_view sql) {
   return on;
 }
 
-std::string ReportFilterCondition(const util::SqlLiteralDialect& dialect, std::string_view sql,
+std::string reportFilterCondition(const util::SqlLiteralDialect& dialect, std::string_view sql,
                                   const ReportFilterChoice& choice) {
   const std::string s = util::toLowerAscii(sql);
   const auto prefixed = [&](std::string_view column) { return util::ColumnQualifier(sql, column) + std::string(column); };
@@ -86,7 +86,7 @@ std::string ReportFilterCondition(const util::SqlLiteralDialect& dialect, std::s
   return condition;
 }
 
-ReportOrdering ReportSortOrder(std::string_view sql, ReportSort sort, bool schedule) {
+ReportOrdering reportSortOrder(std::string_view sql, ReportSort sort, bool schedule) {
   static constexpr std::string_view kColumns[] = {"Resource", "MeetingDate", "Contact", "StartTime", "Description"};
   const std::string upper = upperAscii(sql);
   std::string column;

@@ -24,7 +24,7 @@ struct ReportFilterSwitches {
 
 // Which filters apply to a report whose query is `sql`, by the table names the text holds
 // (without regard to case). An empty text allows every filter but the category.
-ReportFilterSwitches ReportFilterSwitchesFor(std::string_view sql);
+ReportFilterSwitches reportFilterSwitchesFor(std::string_view sql);
 
 // The filters as the user set them.
 struct ReportFilterChoice {
@@ -43,7 +43,7 @@ struct ReportFilterChoice {
 // the unavailable period's dates; a cancelled date; a request date; the last day
 // included), and for the scratch table the user's report rows. Each column takes the
 // table prefix the select list gives it; values are written as SQL literals of `dialect`.
-std::string ReportFilterCondition(const util::SqlLiteralDialect& dialect, std::string_view sql,
+std::string reportFilterCondition(const util::SqlLiteralDialect& dialect, std::string_view sql,
                                   const ReportFilterChoice& choice);
 
 // The sort entries of the reports page, in order.
@@ -59,6 +59,6 @@ struct ReportOrdering {
 // names it; for the date sort, MoYr applies otherwise when the query names it. The query
 // is ordered by the column (with its prefix; MeetingDate then StartTime) only when its
 // select list names it; a select list of "*" names none.
-ReportOrdering ReportSortOrder(std::string_view sql, ReportSort sort, bool schedule);
+ReportOrdering reportSortOrder(std::string_view sql, ReportSort sort, bool schedule);
 
 }  // namespace data

@@ -9,6 +9,7 @@
 #include "data/availability.h"
 #include "data/blocks.h"
 #include "data/lookups.h"
+#include "data/record_store.h"
 #include "db/connection.h"
 #include "util/text.h"
 
@@ -29,25 +30,22 @@ std::map<std::string, std::string, std::less<>> categoriesOfResources(db::Connec
 bool inCategory(const std::map<std::string, std::string, std::less<>>& categories, std::string_view resource,
                 std::string_view category) {
   if (category.empty()) return false;
-  if (IsAllCategory(category)) return true;
+  if (isAllCategory(category)) return true;
   const auto found = categories.find(resource);
   return found != categories.end() && found->second == category;
 }
 
-std::vector<std::string> raagResources(db::Connection& db, std::string_view category,
-                                       const std::map<std::string, std::string, std::less<>>& categories) {
-  std::vector<std::string> resources;
-  auto query = db.prepare("SELECT Resource FROM RAAG");
-  while (query->step()) {
-    std::string resource = query->column(0).asText();
-    if (inCategory(categories, resource, category)) resources.push_back(std::move(resource));
-  }
+// The resources of the RAAG selection in `category`, in table order.
+std::vector<std::string> raagResourcesIn(db::Connection& db, std::string_view category,
+                                         const std::map<std::string, std::string, std::less<>>& categories) {
+  std::vector<std::string> resources = raagResources(db);
+  std::erase_if(resources, [&](const std::string& resource) { return !inCategory(categories, resource, category); });
   return resources;
 }
 
 std::vector<std::string> tableResources(db::Connection& db, const config::TConfig& config,
                                         std::string_view category) {
-  const bool named = !category.empty() && !IsAllCategory(category);
+  const bool named = !category.empty() && !isAllCategory(category);
   std::string sql = "SELECT Resource,Category FROM Resources";
   if (named) sql += " WHERE Active=? AND Category=?";
   // A resource without a category is no equipment: it stays in the list.
@@ -78,9 +76,9 @@ std::vector<std::string> ResourceList(db::Connection& db, const config::TConfig&
   const bool needCategories = request.raagOnly || request.withBlocks;
   const auto categories = needCategories ? categoriesOfResources(db) : std::map<std::string, std::string, std::less<>>();
 
-  std::vector<std::string> list = request.raagOnly ? raagResources(db, request.category, categories)
+  std::vector<std::string> list = request.raagOnly ? raagResourcesIn(db, request.category, categories)
                                                    : tableResources(db, config, request.category);
-  const std::vector<std::string> unavailable = ResourcesUnavailableOn(db, request.date);
+  const std::vector<std::string> unavailable = resourcesUnavailableOn(db, request.date);
   if (!unavailable.empty()) {
     const std::set<std::string, std::less<>> hidden(unavailable.begin(), unavailable.end());
     std::erase_if(list, [&](const std::string& resource) { return hidden.contains(resource); });
@@ -88,12 +86,12 @@ std::vector<std::string> ResourceList(db::Connection& db, const config::TConfig&
   util::SortLines(list);
 
   if (request.withBlocks) {
-    const BlockFile blocks = BlockFile::Load(config);
+    const BlockFile blocks = BlockFile::load(config);
     if (blocks.exists()) {
       const auto memberInCategory = [&](std::string_view member) {
         return inCategory(categories, member, request.category);
       };
-      for (const std::string& block : blocks.BlockNames()) {
+      for (const std::string& block : blocks.blockNames()) {
         if (BlockInCategory(blocks, block, memberInCategory)) list.push_back(block);
       }
       util::SortLines(list);

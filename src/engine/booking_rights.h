@@ -9,23 +9,23 @@
 namespace engine {
 
 // The letter the rules apply: the first letter of `accessLevel`, 'U' when it is empty.
-char EffectiveLevel(std::string_view accessLevel);
+char effectiveLevel(std::string_view accessLevel);
 
 // Whether a user of `userLevel` may book a resource whose Security is `resourceSecurity`:
 // "A" resources by "A" only, "M" by "A" and "M", "S" by "A", "M" and "S"; any other
 // value (or none) by everyone.
-bool LevelMayBook(std::string_view userLevel, std::string_view resourceSecurity);
+bool levelMayBook(std::string_view userLevel, std::string_view resourceSecurity);
 
 // True for level "U" or none: such a user's bookings wait for approval while approval
 // is required.
-bool IsPlainUser(std::string_view userLevel);
+bool isPlainUser(std::string_view userLevel);
 // True for "A", "M" and "S": the levels whose save with status "P" approves a booking.
-bool MayApprove(std::string_view userLevel);
+bool mayApprove(std::string_view userLevel);
 // True for "A" and "S": the levels whose deletion of a requested booking rejects it.
-bool MayReject(std::string_view userLevel);
+bool mayReject(std::string_view userLevel);
 
 // The status a booking is saved with: "Q" (requested) for a plain user while approval is
 // required, otherwise the status chosen.
-std::string SavedStatus(std::string_view userLevel, bool approvalRequired, std::string_view chosenStatus);
+std::string savedStatus(std::string_view userLevel, bool approvalRequired, std::string_view chosenStatus);
 
 }  // namespace engine

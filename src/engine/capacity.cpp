@@ -11,11 +11,11 @@ namespace engine {
 bool TSchedule::CanBookResource(std::string_view resource) {
   const std::string security =
       db_.queryValue("SELECT Security FROM Resources WHERE Resource=?", {db::Value(resource)}).asText();
-  return LevelMayBook(config_.AccessLevel, security);
+  return levelMayBook(config_.AccessLevel, security);
 }
 
 std::int32_t TSchedule::ResourceCapacity(std::string_view resource) {
-  return data::MinimumCapacity(db_, data::BlockFile::Load(config_), resource);
+  return data::MinimumCapacity(db_, data::BlockFile::load(config_), resource);
 }
 
 }  // namespace engine

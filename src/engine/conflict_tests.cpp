@@ -72,7 +72,7 @@ class ConflictSearch {
     // Occurrences on the day before the first and after the last can still meet across midnight.
     first_ = saved.front().addDays(-1);
     last_ = saved.back().addDays(1);
-    const OccurrenceSpan span = SpanOf(engine_.BookStart.time(), engine_.BookEnd.time());
+    const OccurrenceSpan span = occurrenceSpanOf(engine_.BookStart.time(), engine_.BookEnd.time());
     const std::string where = whereClause(query, span);
     const std::vector<Candidate> candidates = readCandidates(query, where);
     if (candidates.empty()) return;
@@ -80,15 +80,15 @@ class ConflictSearch {
     for (const Candidate& candidate : candidates) {
       // A stored code that cannot be stepped has no occurrences (the schedule leaves it out too).
       if (!IsValidFreq(candidate.freq)) continue;
-      const OverlapOffsets offsets = OverlapOffsetsOf(candidate.span, span);
+      const OverlapOffsets offsets = overlapOffsetsOf(candidate.span, span);
       if (!offsets.any()) continue;
       const SeriesWindow window{candidate.startDate, candidate.freq == "s" ? candidate.startDate : candidate.endDate,
                                 first_, last_};
       const auto found = cancelled.find(candidate.id);
       const CancelledDates none;
-      const auto date = FirstMeetingOccurrence(DecodeRecurrence(candidate.freq), window,
-                                               found == cancelled.end() ? none : CancelledDates(found->second),
-                                               saved, offsets);
+      const auto date =
+          firstMeetingOccurrence(decodeRecurrence(candidate.freq), window,
+                                 found == cancelled.end() ? none : CancelledDates(found->second), saved, offsets);
       if (date && !meets(candidate, *date)) return;
     }
   }
@@ -108,7 +108,7 @@ class ConflictSearch {
       while (query->step()) cancelled.push_back(query->column(0).asDate());
       std::sort(cancelled.begin(), cancelled.end());
     }
-    return BookingOccurrences(engine_.Freq, engine_.SeriesStart, engine_.SeriesEnd, cancelled);
+    return bookingOccurrences(engine_.Freq, engine_.SeriesStart, engine_.SeriesEnd, cancelled);
   }
 
   std::string whereClause(const CandidateQuery& query, OccurrenceSpan span) const {
@@ -144,7 +144,7 @@ class ConflictSearch {
       Candidate c;
       c.id = statement->column(0).asInteger();
       c.startDate = statement->column(1).asDate();
-      c.span = SpanOf(statement->column(2).asDateTime().time(), statement->column(3).asDateTime().time());
+      c.span = occurrenceSpanOf(statement->column(2).asDateTime().time(), statement->column(3).asDateTime().time());
       c.endDate = statement->column(4).asDate();
       c.freq = statement->column(5).asText();
       if (!query.extraColumn.empty()) c.extra = statement->column(6).asText();
@@ -186,8 +186,7 @@ class ConflictSearch {
 // The names whose bookings take the resource: itself, the blocks listing it and, for a
 // block, its members.
 CandidateQuery resourceQuery(TSchedule& engine) {
-  std::vector<std::string> terms =
-      data::BlockFile::Load(engine.configuration()).ResourceTerms(engine.Resource, true);
+  std::vector<std::string> terms = data::BlockFile::load(engine.configuration()).resourceTerms(engine.Resource, true);
   std::sort(terms.begin(), terms.end());
   terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
   CandidateQuery query{"", "Bookings", "", "Resource IN (" + data::placeholders(terms.size()) + ")", {}};
@@ -206,7 +205,7 @@ bool TSchedule::AttendeeConflict(std::string_view attendee) {
       {"", "Bookings", "", "UPPER(Attendees) LIKE UPPER(?) ESCAPE '!'", {likePattern(attendee)}});
 }
 
-bool TSchedule::AttendeesConflict(std::string_view attendees) {
+bool TSchedule::attendeesConflict(std::string_view attendees) {
   ConflictDetail.clear();
   // The list in capitals as the database writes them, so that letters outside ASCII compare
   // as in the one-name test; capitals keep the commas and quotes, so the entries stay the same.

@@ -15,7 +15,7 @@ std::optional<Date> firstMeetingInSeries(const RecurrenceStep& step, const Serie
                                          CancelledDates cancelled, std::span<const Date> saved,
                                          OverlapOffsets offsets) {
   std::size_t next = 0;  // first saved date not yet left behind
-  std::optional<Date> at = FirstOccurrenceIn(step, window, cancelled);
+  std::optional<Date> at = firstOccurrenceIn(step, window, cancelled);
   while (at) {
     const Date stored = *at;
     while (next < saved.size() && saved[next] < stored.addDays(-1)) ++next;
@@ -29,9 +29,9 @@ std::optional<Date> firstMeetingInSeries(const RecurrenceStep& step, const Serie
       SeriesWindow rest = window;
       rest.seriesStart = stored;  // stepping on from an occurrence keeps the series' own dates
       rest.rangeStart = std::max(window.rangeStart, target);
-      at = FirstOccurrenceIn(step, rest, cancelled);
+      at = firstOccurrenceIn(step, rest, cancelled);
     } else {
-      at = NextOccurrenceIn(stored, step, window, cancelled);
+      at = nextOccurrenceIn(stored, step, window, cancelled);
     }
   }
   return std::nullopt;
@@ -39,13 +39,13 @@ std::optional<Date> firstMeetingInSeries(const RecurrenceStep& step, const Serie
 
 }  // namespace
 
-OccurrenceSpan SpanOf(util::Time start, util::Time end) {
+OccurrenceSpan occurrenceSpanOf(util::Time start, util::Time end) {
   OccurrenceSpan span{start.millis(), end.millis()};
   if (end < start) span.end += kDay;
   return span;
 }
 
-OverlapOffsets OverlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved) {
+OverlapOffsets overlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved) {
   auto overlapsAt = [&](std::int64_t offset) {
     const std::int64_t start = saved.start + offset * kDay;
     const std::int64_t end = saved.end + offset * kDay;
@@ -54,18 +54,17 @@ OverlapOffsets OverlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved) {
   return {overlapsAt(-1), overlapsAt(0), overlapsAt(1)};
 }
 
-std::vector<Date> BookingOccurrences(std::string_view freq, Date seriesStart, Date seriesEnd,
+std::vector<Date> bookingOccurrences(std::string_view freq, Date seriesStart, Date seriesEnd,
                                      CancelledDates cancelled) {
   if (freq == "s") {
     if (std::binary_search(cancelled.begin(), cancelled.end(), seriesStart)) return {};
     return {seriesStart};
   }
-  return SeriesDates(freq, seriesStart, seriesEnd, cancelled);
+  return seriesDates(freq, seriesStart, seriesEnd, cancelled);
 }
 
-std::optional<Date> FirstMeetingOccurrence(const Recurrence& rule, const SeriesWindow& window,
-                                           CancelledDates cancelled, std::span<const Date> saved,
-                                           OverlapOffsets offsets) {
+std::optional<Date> firstMeetingOccurrence(const Recurrence& rule, const SeriesWindow& window, CancelledDates cancelled,
+                                           std::span<const Date> saved, OverlapOffsets offsets) {
   if (saved.empty() || !offsets.any()) return std::nullopt;
   std::optional<Date> earliest;
   auto consider = [&](const SeriesWindow& series) {
@@ -79,7 +78,7 @@ std::optional<Date> FirstMeetingOccurrence(const Recurrence& rule, const SeriesW
   for (int weekday = 1; weekday <= 7; ++weekday) {
     if ((*rule.dayMask & (1 << (weekday - 1))) == 0) continue;
     SeriesWindow series = window;
-    series.seriesStart = WeekdaySeriesStart(window.seriesStart, weekday);
+    series.seriesStart = weekdaySeriesStart(window.seriesStart, weekday);
     consider(series);
   }
   return earliest;

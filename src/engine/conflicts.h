@@ -25,7 +25,7 @@ struct OccurrenceSpan {
 
 // The span of an occurrence from its times of day: an end earlier than the start lies
 // on the next day.
-OccurrenceSpan SpanOf(util::Time start, util::Time end);
+OccurrenceSpan occurrenceSpanOf(util::Time start, util::Time end);
 
 // The date offsets at which an occurrence of a stored booking (span `stored`) overlaps
 // an occurrence of the booking being saved (span `saved`): offset d means the saved
@@ -40,21 +40,21 @@ struct OverlapOffsets {
   }
 };
 // Touching spans (one ends when the other starts) do not overlap.
-OverlapOffsets OverlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved);
+OverlapOffsets overlapOffsetsOf(OccurrenceSpan stored, OccurrenceSpan saved);
 
 // The occurrence dates of a booking, ascending, cancelled ones left out: the start date
 // alone for a one-time booking ("s"); for every other code the dates from `seriesStart`
 // to `seriesEnd` (for a weekly code with days, every weekday's series, including days
 // before `seriesStart` in its week). Throws std::invalid_argument for a code that
 // cannot be stepped ("w-42").
-std::vector<util::Date> BookingOccurrences(std::string_view freq, util::Date seriesStart, util::Date seriesEnd,
+std::vector<util::Date> bookingOccurrences(std::string_view freq, util::Date seriesStart, util::Date seriesEnd,
                                            CancelledDates cancelled);
 
 // The earliest occurrence date c of the stored booking (`rule` over `window`, cancelled
 // dates left out) for which some date of `saved` (ascending) lies at an offset that
 // `offsets` allows; nullopt when there is none. Walks both date streams together, jumping
 // the stored series forward to the next saved date instead of stepping through the gap.
-std::optional<util::Date> FirstMeetingOccurrence(const Recurrence& rule, const SeriesWindow& window,
+std::optional<util::Date> firstMeetingOccurrence(const Recurrence& rule, const SeriesWindow& window,
                                                  CancelledDates cancelled, std::span<const util::Date> saved,
                                                  OverlapOffsets offsets);
 

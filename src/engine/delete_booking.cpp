@@ -24,7 +24,7 @@ bool TSchedule::DeleteBooking(std::int64_t bookingId) {
   Message.clear();
   {
     db::Transaction transaction(db_, db::Transaction::Kind::kWrite);
-    ComposeDeleteNotices(*this);
+    composeDeleteNotices(*this);
     const std::int64_t removed = db_.execute("DELETE FROM Bookings WHERE ID=?", {db::Value(bookingId)});
     db_.execute("DELETE FROM EquipmentBookings WHERE BookingID=?", {db::Value(bookingId)});
     if (removed == 0) {

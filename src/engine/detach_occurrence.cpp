@@ -31,17 +31,17 @@ std::vector<Date> liveOccurrences(db::Connection& db, std::int64_t bookingId) {
   const std::optional<TMeetRec> stored = LoadMeetRec(db, bookingId);
   if (!stored) return {};
   const std::vector<Date> cancelled = cancelledDatesOf(db, bookingId);
-  return BookingOccurrences(stored->Freq.str(), stored->StartDate, stored->EndDate, cancelled);
+  return bookingOccurrences(stored->Freq.str(), stored->StartDate, stored->EndDate, cancelled);
 }
 
 }  // namespace
 
-bool IsLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence) {
+bool isLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence) {
   const std::vector<Date> live = liveOccurrences(engine.connection(), occurrence.bookingId);
   return std::binary_search(live.begin(), live.end(), occurrence.date);
 }
 
-bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
+bool detachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
                       const std::function<std::string()>& replace) {
   db::Connection& db = engine.connection();
   engine.Message.clear();
@@ -75,7 +75,7 @@ bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
   return true;
 }
 
-bool DeleteSeries(TSchedule& engine, std::int64_t bookingId) {
+bool deleteSeries(TSchedule& engine, std::int64_t bookingId) {
   db::Transaction transaction(engine.connection(), db::Transaction::Kind::kWrite);
   engine.DeleteCancelledOccurrences(bookingId);
   if (!engine.DeleteBooking(bookingId)) {

@@ -22,7 +22,7 @@ struct DetachedOccurrence {
 
 // True when `date` is an occurrence of booking `bookingId` as stored now that no row of
 // Recur cancels (for a weekly code with days, of any of its weekdays).
-bool IsLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence);
+bool isLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence);
 
 // Cancels the occurrence and, when `replace` is given, runs it in the same transaction;
 // `replace` answers the refusal text of its save ("" when it saved). In order:
@@ -34,11 +34,11 @@ bool IsLiveOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence);
 // 4. when no occurrence of the booking is left: its Recur rows, its equipment rows and
 //    the booking itself are deleted.
 // True when committed. Database errors are thrown after the rollback.
-bool DetachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
+bool detachOccurrence(TSchedule& engine, const DetachedOccurrence& occurrence,
                       const std::function<std::string()>& replace = {});
 
 // Deletes a recurring booking (loaded in OldMeetRec) as a whole: its cancelled dates, then
 // DeleteBooking, in one transaction. False when the booking was no longer there.
-bool DeleteSeries(TSchedule& engine, std::int64_t bookingId);
+bool deleteSeries(TSchedule& engine, std::int64_t bookingId);
 
 }  // namespace engine

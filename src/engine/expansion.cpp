@@ -21,6 +21,7 @@
 #include "db/error.h"
 #include "db/transaction.h"
 #include "engine/expansion_rows.h"
+#include "engine/fill_template.h"
 #include "engine/occurrences.h"
 #include "engine/recurrence.h"
 #include "engine/schedule.h"
@@ -199,17 +200,17 @@ class Expansion {
         withAttendees_(withAttendees),
         rowLimit_(rowLimit),
         forPage_(forPage),
-        blocks_(data::BlockFile::Load(config_)) {}
+        blocks_(data::BlockFile::load(config_)) {}
 
   // Writes the scratch rows; true when rows were left out at the row limit.
   bool writeScratchRows() {
     db::Transaction transaction(db_, db::Transaction::Kind::kRead);
     const std::string login = util::cutToCodePoints(config_.LoginID, 30);
-    const bool emptied = ClearScratchRows(db_, login, purpose_);
+    const bool emptied = clearScratchRows(db_, login, purpose_);
     ExpandedRows rows;
     rows.setRowLimit(rowLimit_);
     collect(rows);
-    WriteScratchRows(db_, login, purpose_, rows.sorted(), emptied);
+    insertScratchRows(db_, login, purpose_, rows.sorted(), emptied);
     transaction.commit();
     return rows.cut();
   }
@@ -239,7 +240,7 @@ class Expansion {
 
   // The names whose bookings show in each resource's schedule, and all of them together.
   std::vector<std::string> termsOf(std::string_view resource) const {
-    std::vector<std::string> terms = blocks_.ResourceTerms(resource, false);
+    std::vector<std::string> terms = blocks_.resourceTerms(resource, false);
     std::sort(terms.begin(), terms.end());
     terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     return terms;
@@ -354,7 +355,7 @@ class Expansion {
     c.seriesEnd = freq == "s" ? c.startDate : row.column(6).asDate();
     c.valid = IsValidFreq(freq);
     if (c.valid) {
-      c.rule = DecodeRecurrence(freq);
+      c.rule = decodeRecurrence(freq);
       if (!occursInPeriod(c)) return std::nullopt;
     }
     std::optional<util::DateTime> startTime;
@@ -438,7 +439,7 @@ class Expansion {
   // Whether the booking has an occurrence in the period, cancelled dates not counted.
   bool occursInPeriod(const Candidate& c) const {
     bool any = false;
-    ForEachOccurrence(c.rule, {c.startDate, c.seriesEnd, engine_.RangeStart, engine_.RangeEnd}, {},
+    forEachOccurrence(c.rule, {c.startDate, c.seriesEnd, engine_.RangeStart, engine_.RangeEnd}, {},
                       [&](Date) { any = true; });
     return any;
   }
@@ -471,7 +472,7 @@ class Expansion {
   void expandEquipment(const std::vector<std::string>& resources, ExpandedRows& writer) {
     PassConditions c = conditions();
     // The search criteria name the booking's columns; a resource in them is the equipment's.
-    c.criteria = replaceAll(c.criteria, "Resource=", "EB.Resource=");
+    replaceAll(c.criteria, "Resource=", "EB.Resource=");
     const std::string select = "SELECT " + std::string(kEquipmentColumns) +
                                std::string(forPage_ ? kEquipmentPageColumns : "") +
                                " FROM Bookings B,EquipmentBookings EB WHERE B.ID=EB.BookingID";
@@ -489,18 +490,18 @@ class Expansion {
   }
 
   void expandUnavailable(const std::vector<std::string>& resources, ExpandedRows& writer) {
-    const ViewKind& view = ViewKindOf(config_.GridState);
+    const ViewKind& view = viewKindOf(config_.GridState);
     if (!view.unavailablePeriods) return;
     // A one-day view shows RangeStart only, whatever RangeEnd holds.
     const Date last = view.span == ViewSpan::kDay ? engine_.RangeStart : engine_.RangeEnd;
-    const auto entries = data::UnavailabilityOf(db_, resources);
+    const auto entries = data::unavailabilityOf(db_, resources);
     for (std::size_t r = 0; r < resources.size(); ++r) {
       const auto found = entries.find(resources[r]);
       if (found == entries.end()) continue;
       writer.setResource(resourceValues_[r], nullptr);
       for (Date date = engine_.RangeStart; date <= last; date = date.addDays(1)) {
         for (const data::UnavailablePeriod& period :
-             data::PeriodsOn(found->second, date.weekday(), date, config_.StartTime, config_.EndTime)) {
+             data::periodsOn(found->second, date.weekday(), date, config_.StartTime, config_.EndTime)) {
           writer.addUnavailable(date, toMinute(period.from), toMinute(period.to));
         }
       }
@@ -510,7 +511,7 @@ class Expansion {
   void writeOccurrences(const Candidate& booking, ExpandedRows& writer, ExpandedRows::Pass pass) {
     const SeriesWindow window{booking.startDate, booking.seriesEnd, engine_.RangeStart, engine_.RangeEnd};
     writer.setBooking(booking.id, booking.start, booking.end, booking.extraDays, forPage_ ? &booking.details : nullptr);
-    ForEachOccurrence(booking.rule, window, cancelled().of(booking.id), [&](Date date) {
+    forEachOccurrence(booking.rule, window, cancelled().of(booking.id), [&](Date date) {
       for (const db::Value& attendee : booking.attendees) writer.addOccurrence(date, attendee, pass);
     });
   }
@@ -518,13 +519,6 @@ class Expansion {
   const CancelledOccurrences& cancelled() {
     if (!cancelled_) cancelled_.emplace(db_, engine_.RangeStart, engine_.RangeEnd);
     return *cancelled_;
-  }
-
-  static std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-      text.replace(at, from.size(), to);
-    }
-    return text;
   }
 
   TSchedule& engine_;
@@ -550,13 +544,13 @@ bool TSchedule::Expand(ExpansionPurpose purpose, bool withAttendees, std::size_t
   return Expansion(*this, purpose, withAttendees, rowLimit, false).writeScratchRows();
 }
 
-void ExpandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take) {
+void expandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take) {
   engine.Message.clear();
   Expansion(engine, ExpansionPurpose::kSchedule, false, 0, true).handOut(take);
 }
 
 std::vector<std::string> TSchedule::ViewResources() {
-  const ViewResourceSet resources = ViewKindOf(config_.GridState).resources;
+  const ViewResourceSet resources = viewKindOf(config_.GridState).resources;
   if (resources == ViewResourceSet::kChosen) return {Resource};
   data::ResourceListRequest request;
   request.withBlocks = config_.EnableBlocks;

@@ -53,10 +53,10 @@ class ViewRestorer {
 }  // namespace
 
 void ClearExpansion(TSchedule& engine, ExpansionPurpose purpose) {
-  ClearScratchRows(engine.connection(), loginOf(engine), purpose);
+  clearScratchRows(engine.connection(), loginOf(engine), purpose);
 }
 
-std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& request) {
+std::string searchCriteria(const db::Dialect& dialect, const ExpansionRequest& request) {
   std::string criteria;
   const std::pair<std::string_view, const std::string&> searched[] = {
       {"Description", request.topic}, {"Notes", request.notes}, {"Contact", request.contact},
@@ -81,7 +81,7 @@ ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request
     engine.RangeStart = request.first;
     engine.RangeEnd = request.last;
     if (request.search) {
-      engine.Criteria = SearchCriteria(db.dialect(), request);
+      engine.Criteria = searchCriteria(db.dialect(), request);
       const bool all = request.resource == util::TranslateText("Any Resource") ||
                        request.resource == util::TranslateText("Find available");
       config.GridState = all ? kAllResourcesCode : kOneResourceCode;

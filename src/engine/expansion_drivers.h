@@ -59,6 +59,6 @@ ExpansionOutcome RunExpansion(TSchedule& engine, const ExpansionRequest& request
 // The search condition for the texts of `request`: each non-empty one as
 // "<column in upper case> LIKE '%<TEXT>%'", joined by " AND ". Letters are compared
 // ASCII-folded on every database, so a search finds the same rows on each.
-std::string SearchCriteria(const db::Dialect& dialect, const ExpansionRequest& request);
+std::string searchCriteria(const db::Dialect& dialect, const ExpansionRequest& request);
 
 }  // namespace engine

@@ -30,7 +30,7 @@ const std::vector<std::string>& columnNames() {
 
 }  // namespace
 
-bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
+bool clearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose) {
   const db::Value user(login);
   const db::Value type(static_cast<int>(purpose));
   // Where deleted rows of a temporary table keep their space, they would pile up for the
@@ -133,8 +133,8 @@ std::span<const ExpandedRow> ExpandedRows::sorted() {
   return rows_;
 }
 
-std::int64_t WriteScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
-                              std::span<const ExpandedRow> rows, bool tableWasEmpty) {
+std::int64_t insertScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
+                               std::span<const ExpandedRow> rows, bool tableWasEmpty) {
   if (rows.empty()) return 0;
   const db::TableSpec& table = data::scratchTableSpec();
   const db::Dialect& dialect = db.dialect();

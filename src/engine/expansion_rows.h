@@ -25,7 +25,7 @@ namespace engine {
 
 // Deletes the rows of `login` (already cut to the column's 30 characters) and `purpose`.
 // True when the table is now empty (it held no other rows).
-bool ClearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
+bool clearScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose);
 
 // The columns of a booking that the schedule page shows, read with the booking when an
 // expansion's rows go to the page.
@@ -99,12 +99,12 @@ class ExpandedRows {
 // Writes `rows` as scratch rows of `login` and `purpose`; returns the number written.
 // `tableWasEmpty`: the table holds no rows before these, so its indexes may be built
 // afresh from them.
-std::int64_t WriteScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
-                              std::span<const ExpandedRow> rows, bool tableWasEmpty);
+std::int64_t insertScratchRows(db::Connection& db, std::string_view login, ExpansionPurpose purpose,
+                               std::span<const ExpandedRow> rows, bool tableWasEmpty);
 
 // Expands the view as TSchedule::Expand does for the schedule page, without writing scratch
 // rows: the rows, in order and with their bookings' columns, go to `take` and live only
 // during that call. Problems go to Message as with Expand.
-void ExpandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take);
+void expandForPage(TSchedule& engine, const std::function<void(std::span<const ExpandedRow>)>& take);
 
 }  // namespace engine

@@ -12,10 +12,10 @@ namespace engine {
 
 // The time of day in the locale's long time format with its seconds left out (":ss",
 // then ":s" removed from the pattern): "9:00 AM" for "h:mm:ss AMPM".
-std::string TimeWithoutSeconds(util::Time time, const util::LocaleSettings& locale);
+std::string timeWithoutSeconds(util::Time time, const util::LocaleSettings& locale);
 
 // Every occurrence of `field` in `text` replaced by `value`, left to right; the text
 // put in is not searched again.
-void ReplaceAll(std::string& text, std::string_view field, std::string_view value);
+void replaceAll(std::string& text, std::string_view field, std::string_view value);
 
 }  // namespace engine

@@ -29,7 +29,7 @@ std::string listed(const std::vector<std::string>& entries) {
 std::unordered_set<std::string> knownAddresses(db::Connection& db, const config::TConfig& config) {
   std::unordered_set<std::string> known;
   const auto addAll = [&known](std::string_view text) {
-    for (const std::string& address : data::ParseRecipients(text).addresses) known.insert(util::toLowerAscii(address));
+    for (const std::string& address : data::parseRecipients(text).addresses) known.insert(util::toLowerAscii(address));
   };
   for (const char* sql : {"SELECT EMail FROM Contacts WHERE EMail IS NOT NULL",
                           "SELECT EmailContacts FROM Resources WHERE "
@@ -49,11 +49,11 @@ std::unordered_set<std::string> knownAddresses(db::Connection& db, const config:
 
 }  // namespace
 
-NoticeRecipients ChooseNoticeRecipients(db::Connection& db, const config::TConfig& config, std::string_view subject,
+NoticeRecipients chooseNoticeRecipients(db::Connection& db, const config::TConfig& config, std::string_view subject,
                                         std::string_view to, std::string_view cc) {
-  const std::string notice = "Notice \"" + data::ShownText(subject, 80) + "\": ";
-  data::RecipientList toList = data::ParseRecipients(to);
-  data::RecipientList ccList = data::ParseRecipients(cc);
+  const std::string notice = "Notice \"" + data::shownText(subject, 80) + "\": ";
+  data::RecipientList toList = data::parseRecipients(to);
+  data::RecipientList ccList = data::parseRecipients(cc);
   std::vector<std::string> refused = std::move(toList.refused);
   refused.insert(refused.end(), ccList.refused.begin(), ccList.refused.end());
   if (!refused.empty()) {

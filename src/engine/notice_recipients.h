@@ -17,13 +17,13 @@ class Connection;
 namespace engine {
 
 struct NoticeRecipients {
-  std::vector<std::string> to;  // plain addresses (data::IsMailAddress), safe on an SMTP line
+  std::vector<std::string> to;  // plain addresses (data::isMailAddress), safe on an SMTP line
   std::vector<std::string> cc;
 };
 
 // The recipients of a notice from its "to" and "copy" texts (entries separated
 // by "," or ";"):
-// 1. entries that are not exactly one address (data::ParseRecipients) are
+// 1. entries that are not exactly one address (data::parseRecipients) are
 // refused;
 // 2. unless MailOptions AllowOutsideRecipients is on, an address is kept only
 // when a
@@ -35,7 +35,7 @@ struct NoticeRecipients {
 //    address already in "to" is not repeated in "copy".
 // Each entry left out is named in the error log with `subject`, so the sender
 // of a booking can be told why someone got nothing. Throws db::Error.
-NoticeRecipients ChooseNoticeRecipients(db::Connection& db, const config::TConfig& config, std::string_view subject,
+NoticeRecipients chooseNoticeRecipients(db::Connection& db, const config::TConfig& config, std::string_view subject,
                                         std::string_view to, std::string_view cc);
 
 }  // namespace engine

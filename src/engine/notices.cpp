@@ -61,29 +61,29 @@ void TSchedule::ComposeNotice(std::string to, std::string cc, NoticeSender sende
   }
   // Header values are single lines: a line break typed into a field that a
   // subject template shows would otherwise start a header of its own.
-  mail.MailFrom = data::MailHeaderText(mail.MailFrom);
-  mail.MailSubject = data::MailHeaderText(subject);
+  mail.MailFrom = data::mailHeaderText(mail.MailFrom);
+  mail.MailSubject = data::mailHeaderText(subject);
   mail.MailBody = std::move(body);
-  const NoticeRecipients recipients = ChooseNoticeRecipients(db_, config_, mail.MailSubject, to, cc);
+  const NoticeRecipients recipients = chooseNoticeRecipients(db_, config_, mail.MailSubject, to, cc);
   mail.MailTo = joinAddresses(recipients.to);
   mail.MailCC = joinAddresses(recipients.cc);
   // A notice nobody is to receive is composed (the fields show it) but not
   // sent.
   if (mail.MailTo.empty() && mail.MailCC.empty()) return;
-  EnqueueMail(db_, mail, config_.clock().now());
+  enqueueMail(db_, mail, config_.clock().now());
 }
 
-void ComposeRequestNotices(TSchedule& engine) {
+void composeRequestNotices(TSchedule& engine) {
   composeSafely(engine, [&] {
     const config::TConfig& config = engine.configuration();
     const TMeetRec& booking = engine.MeetRec;
     if (!config.RequireBookingApproval) return;
-    if (IsPlainUser(config.AccessLevel)) {
+    if (isPlainUser(config.AccessLevel)) {
       const config::EMailTemplate& request = config.RequestEMailScript;
       engine.ComposeNotice(resourceContacts(engine), {}, NoticeSender::kServerAccount,
                            engine.FillTemplate(booking, request.Subject), engine.FillTemplate(booking, request.Body));
     }
-    if (MayApprove(config.AccessLevel) && booking.Status == "P" && engine.OldMeetRec.Status == "Q") {
+    if (mayApprove(config.AccessLevel) && booking.Status == "P" && engine.OldMeetRec.Status == "Q") {
       const std::string address = data::ContactEMail(engine.connection(), booking.Contact);
       if (address.empty()) return;
       const config::EMailTemplate& approved = config.ApprovedEMailScript;
@@ -93,7 +93,7 @@ void ComposeRequestNotices(TSchedule& engine) {
   });
 }
 
-void ComposeSavedNotices(TSchedule& engine) {
+void composeSavedNotices(TSchedule& engine) {
   composeSafely(engine, [&] {
     const config::TConfig& config = engine.configuration();
     const TMeetRec& booking = engine.MeetRec;
@@ -123,11 +123,11 @@ void ComposeSavedNotices(TSchedule& engine) {
   });
 }
 
-void ComposeDeleteNotices(TSchedule& engine) {
+void composeDeleteNotices(TSchedule& engine) {
   composeSafely(engine, [&] {
     const config::TConfig& config = engine.configuration();
     const TMeetRec& booking = engine.OldMeetRec;
-    if (MayReject(config.AccessLevel) && config.RequireBookingApproval && booking.Status == "Q") {
+    if (mayReject(config.AccessLevel) && config.RequireBookingApproval && booking.Status == "Q") {
       const config::EMailTemplate& rejection = config.RejectionEMailScript;
       engine.ComposeNotice(data::ContactEMail(engine.connection(), booking.Contact), {}, NoticeSender::kLogin,
                            engine.FillTemplate(booking, rejection.Subject),

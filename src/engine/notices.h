@@ -17,13 +17,13 @@ enum class NoticeSender : int {
 // a request to the resource's contacts for a plain user while approval is required; an
 // approval to the booking's contact when an approving level turns a requested booking
 // into an approved one.
-void ComposeRequestNotices(TSchedule& engine);
+void composeRequestNotices(TSchedule& engine);
 // The notices after a booking row was written: added (or changed when BookingAction is
 // "E") to the resource's contacts with the attendees in copy, one per equipment item to
 // that item's contacts, and the catering notice, when attendees are to be told, the
 // resource's contacts are to be reminded, or there is catering for the catering address.
-void ComposeSavedNotices(TSchedule& engine);
+void composeSavedNotices(TSchedule& engine);
 // The rejection and deletion notices of deleting the loaded booking (OldMeetRec).
-void ComposeDeleteNotices(TSchedule& engine);
+void composeDeleteNotices(TSchedule& engine);
 
 }  // namespace engine

@@ -19,13 +19,13 @@ Date lastAllowed(const SeriesWindow& window) { return std::min(window.seriesEnd,
 
 }  // namespace
 
-std::optional<Date> FirstOccurrenceIn(const RecurrenceStep& step, const SeriesWindow& window,
+std::optional<Date> firstOccurrenceIn(const RecurrenceStep& step, const SeriesWindow& window,
                                       CancelledDates cancelled) {
   const Date limit = lastAllowed(window);
   if (window.seriesStart > limit) return std::nullopt;
-  Date at = FirstOnOrAfter(window.seriesStart, step, window.rangeStart, limit);
+  Date at = firstOnOrAfter(window.seriesStart, step, window.rangeStart, limit);
   while (at <= window.rangeEnd && isCancelled(cancelled, at)) {
-    const Date next = StepDate(at, step);
+    const Date next = stepDate(at, step);
     if (next <= at) return std::nullopt;
     at = next;
   }
@@ -33,12 +33,12 @@ std::optional<Date> FirstOccurrenceIn(const RecurrenceStep& step, const SeriesWi
   return at;
 }
 
-std::optional<Date> NextOccurrenceIn(Date current, const RecurrenceStep& step, const SeriesWindow& window,
+std::optional<Date> nextOccurrenceIn(Date current, const RecurrenceStep& step, const SeriesWindow& window,
                                      CancelledDates cancelled) {
   const Date limit = lastAllowed(window);
   Date at = current;
   do {
-    const Date next = StepDate(at, step);
+    const Date next = stepDate(at, step);
     if (next <= at) return std::nullopt;
     at = next;
   } while (at <= limit && isCancelled(cancelled, at));
@@ -46,17 +46,17 @@ std::optional<Date> NextOccurrenceIn(Date current, const RecurrenceStep& step, c
   return at;
 }
 
-Date WeekdaySeriesStart(Date startDate, int weekday) { return startDate.addDays(weekday - startDate.weekday()); }
+Date weekdaySeriesStart(Date startDate, int weekday) { return startDate.addDays(weekday - startDate.weekday()); }
 
-std::vector<Date> SeriesDates(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
+std::vector<Date> seriesDates(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
   std::vector<Date> dates;
   if (code.empty()) return dates;
-  const Recurrence rule = DecodeRecurrence(code);
+  const Recurrence rule = decodeRecurrence(code);
   // The period is the series itself; a weekday series may start before seriesStart, and its
   // own first day is where its period begins.
-  const SeriesWindow window{seriesStart, seriesEnd, std::min(seriesStart, WeekdaySeriesStart(seriesStart, 1)),
+  const SeriesWindow window{seriesStart, seriesEnd, std::min(seriesStart, weekdaySeriesStart(seriesStart, 1)),
                             seriesEnd};
-  ForEachOccurrence(rule, window, cancelled, [&](Date d) { dates.push_back(d); });
+  forEachOccurrence(rule, window, cancelled, [&](Date d) { dates.push_back(d); });
   std::sort(dates.begin(), dates.end());
   dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
   return dates;
@@ -64,7 +64,7 @@ std::vector<Date> SeriesDates(std::string_view code, Date seriesStart, Date seri
 
 std::string OccurrenceList(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
   std::string text;
-  for (Date d : SeriesDates(code, seriesStart, seriesEnd, cancelled)) {
+  for (Date d : seriesDates(code, seriesStart, seriesEnd, cancelled)) {
     if (!text.empty()) text += ',';
     text += std::to_string(d.dayNumber());
   }
@@ -73,7 +73,7 @@ std::string OccurrenceList(std::string_view code, Date seriesStart, Date seriesE
 
 std::string OccurrenceWeekdays(std::string_view code, Date seriesStart, Date seriesEnd, CancelledDates cancelled) {
   std::string text;
-  for (Date d : SeriesDates(code, seriesStart, seriesEnd, cancelled)) {
+  for (Date d : seriesDates(code, seriesStart, seriesEnd, cancelled)) {
     const std::string name = util::DayNamePrefix(d.weekday(), 2);
     if (text.find(name) == std::string::npos) text += name;
   }

@@ -26,27 +26,26 @@ struct SeriesWindow {
 
 // The first occurrence of the series inside the window that is not cancelled; nullopt when
 // there is none.
-std::optional<util::Date> FirstOccurrenceIn(const RecurrenceStep& step, const SeriesWindow& window,
+std::optional<util::Date> firstOccurrenceIn(const RecurrenceStep& step, const SeriesWindow& window,
                                             CancelledDates cancelled);
 
 // The occurrence after `current` that is not cancelled and lies inside the window; nullopt
 // when there is none (also when the step does not advance).
-std::optional<util::Date> NextOccurrenceIn(util::Date current, const RecurrenceStep& step,
-                                           const SeriesWindow& window, CancelledDates cancelled);
+std::optional<util::Date> nextOccurrenceIn(util::Date current, const RecurrenceStep& step, const SeriesWindow& window,
+                                           CancelledDates cancelled);
 
 // First day of the series of weekday `weekday` of a weekly code with days: that weekday in
 // the Sunday-to-Saturday week holding `startDate` (possibly before `startDate`).
-util::Date WeekdaySeriesStart(util::Date startDate, int weekday);
+util::Date weekdaySeriesStart(util::Date startDate, int weekday);
 
 // Calls visit(date) for every occurrence of the booking in the window. For a weekly code with
 // days, one series per weekday of the mask (Sunday's first), each starting in the week of
 // window.seriesStart; every series is in date order. No allocation.
 template <class Visit>
-void ForEachOccurrence(const Recurrence& rule, const SeriesWindow& window, CancelledDates cancelled,
-                       Visit&& visit) {
+void forEachOccurrence(const Recurrence& rule, const SeriesWindow& window, CancelledDates cancelled, Visit&& visit) {
   auto walk = [&](const SeriesWindow& series) {
-    for (auto at = FirstOccurrenceIn(rule.step, series, cancelled); at;
-         at = NextOccurrenceIn(*at, rule.step, series, cancelled)) {
+    for (auto at = firstOccurrenceIn(rule.step, series, cancelled); at;
+         at = nextOccurrenceIn(*at, rule.step, series, cancelled)) {
       visit(*at);
     }
   };
@@ -57,7 +56,7 @@ void ForEachOccurrence(const Recurrence& rule, const SeriesWindow& window, Cance
   for (int weekday = 1; weekday <= 7; ++weekday) {
     if ((*rule.dayMask & (1 << (weekday - 1))) == 0) continue;
     SeriesWindow series = window;
-    series.seriesStart = WeekdaySeriesStart(window.seriesStart, weekday);
+    series.seriesStart = weekdaySeriesStart(window.seriesStart, weekday);
     walk(series);
   }
 }
@@ -66,10 +65,10 @@ void ForEachOccurrence(const Recurrence& rule, const SeriesWindow& window, Cance
 // every weekday's series, including days before seriesStart in its week), cancelled ones
 // left out, ascending and each once. Empty for an empty code; "s" steps by days like "d".
 // Throws std::invalid_argument for a code that cannot be stepped.
-std::vector<util::Date> SeriesDates(std::string_view code, util::Date seriesStart, util::Date seriesEnd,
+std::vector<util::Date> seriesDates(std::string_view code, util::Date seriesStart, util::Date seriesEnd,
                                     CancelledDates cancelled);
 
-// The dates of SeriesDates as day numbers in ascending order joined by "," ("41010,41017"). Empty for an empty code.
+// The dates of seriesDates as day numbers in ascending order joined by "," ("41010,41017"). Empty for an empty code.
 // Throws std::invalid_argument for a code that cannot be stepped.
 std::string OccurrenceList(std::string_view code, util::Date seriesStart, util::Date seriesEnd,
                            CancelledDates cancelled);

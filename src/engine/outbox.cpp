@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void EnqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime now) {
+void enqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime now) {
   db.execute(
       "INSERT INTO MailOutbox (CreatedAt,MailTo,MailCC,MailFrom,MailSubject,MailBody,State,Attempts,NextAttempt) "
       "VALUES (?,?,?,?,?,?,?,0,?)",
@@ -15,7 +15,7 @@ void EnqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime n
        static_cast<int>(OutboxState::kWaiting), now});
 }
 
-std::vector<OutboxMail> ClaimDueMail(db::Connection& db, util::DateTime now, std::chrono::milliseconds lease,
+std::vector<OutboxMail> claimDueMail(db::Connection& db, util::DateTime now, std::chrono::milliseconds lease,
                                      int limit) {
   // With row locks, they decide who claims what, so the claim need not wait for saves.
   // Without, one writer at a time: taking the write lock first avoids a failed upgrade.
@@ -48,12 +48,12 @@ std::vector<OutboxMail> ClaimDueMail(db::Connection& db, util::DateTime now, std
   return mails;
 }
 
-void MarkMailSent(db::Connection& db, std::int64_t id, util::DateTime now) {
+void markMailSent(db::Connection& db, std::int64_t id, util::DateTime now) {
   db.execute("UPDATE MailOutbox SET State=?, SentAt=?, LastError=NULL WHERE ID=?",
              {static_cast<int>(OutboxState::kSent), now, id});
 }
 
-void MarkMailFailed(db::Connection& db, std::int64_t id, std::string_view error,
+void markMailFailed(db::Connection& db, std::int64_t id, std::string_view error,
                     std::optional<util::DateTime> retryAt) {
   if (retryAt) {
     db.execute("UPDATE MailOutbox SET LastError=?, NextAttempt=? WHERE ID=?", {error, *retryAt, id});

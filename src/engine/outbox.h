@@ -36,20 +36,19 @@ struct OutboxMail {
 
 // Stores the notice in the message fields of `mail` as waiting and due at `now`. Runs
 // in the caller's transaction when there is one. Throws db::Error.
-void EnqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime now);
+void enqueueMail(db::Connection& db, const config::TMail& mail, util::DateTime now);
 
 // Claims up to `limit` waiting mails due at `now`, oldest first: counts the attempt and
 // moves their next attempt to `now + lease`, in one short transaction. On PostgreSQL the
 // rows are read with FOR UPDATE SKIP LOCKED, so senders in several processes never claim
 // the same mail; on SQLite the claim holds the write lock. Throws db::Error.
-std::vector<OutboxMail> ClaimDueMail(db::Connection& db, util::DateTime now, std::chrono::milliseconds lease,
+std::vector<OutboxMail> claimDueMail(db::Connection& db, util::DateTime now, std::chrono::milliseconds lease,
                                      int limit);
 
 // Marks a claimed mail as sent at `now`.
-void MarkMailSent(db::Connection& db, std::int64_t id, util::DateTime now);
+void markMailSent(db::Connection& db, std::int64_t id, util::DateTime now);
 // Records a failed attempt with its error: the mail waits until `retryAt`, or, without
 // one, is given up for good.
-void MarkMailFailed(db::Connection& db, std::int64_t id, std::string_view error,
-                    std::optional<util::DateTime> retryAt);
+void markMailFailed(db::Connection& db, std::int64_t id, std::string_view error, std::optional<util::DateTime> retryAt);
 
 }  // namespace engine

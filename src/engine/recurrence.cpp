@@ -113,7 +113,7 @@ bool IsValidFreq(std::string_view code) {
   }
 }
 
-RecurrenceStep DecodeStep(std::string_view code) {
+RecurrenceStep decodeStep(std::string_view code) {
   RecurrenceStep step;
   if (code.empty()) return step;  // kStay
   switch (code[0]) {
@@ -142,8 +142,8 @@ RecurrenceStep DecodeStep(std::string_view code) {
   }
 }
 
-Recurrence DecodeRecurrence(std::string_view code) {
-  Recurrence rule{DecodeStep(code), std::nullopt};
+Recurrence decodeRecurrence(std::string_view code) {
+  Recurrence rule{decodeStep(code), std::nullopt};
   if (rule.step.kind != Kind::kWeeks) return rule;
   const std::size_t dash = code.find('-');
   if (dash == std::string_view::npos) return rule;
@@ -157,7 +157,7 @@ Recurrence DecodeRecurrence(std::string_view code) {
   return rule;
 }
 
-Date StepDate(Date date, const RecurrenceStep& step) {
+Date stepDate(Date date, const RecurrenceStep& step) {
   if (date >= kPastLastDate) return kPastLastDate;
   switch (step.kind) {
     case Kind::kStay:
@@ -176,9 +176,9 @@ Date StepDate(Date date, const RecurrenceStep& step) {
   return date;
 }
 
-void NextDate(Date& date, std::string_view code) { date = StepDate(date, DecodeStep(code)); }
+void NextDate(Date& date, std::string_view code) { date = stepDate(date, decodeStep(code)); }
 
-Date FirstOnOrAfter(Date start, const RecurrenceStep& step, Date from, Date limit) {
+Date firstOnOrAfter(Date start, const RecurrenceStep& step, Date from, Date limit) {
   if (start >= from) return start;
   switch (step.kind) {
     case Kind::kDay:
@@ -201,8 +201,8 @@ Date FirstOnOrAfter(Date start, const RecurrenceStep& step, Date from, Date limi
       std::int64_t steps = std::max<std::int64_t>(1, (gap + step.interval - 1) / step.interval);
       RecurrenceStep jump = step;
       jump.interval = std::min(steps * step.interval, kIntervalCap);
-      Date at = StepDate(start, jump);
-      if (at < from) at = StepDate(at, step);
+      Date at = stepDate(start, jump);
+      if (at < from) at = stepDate(at, step);
       return at;
     }
     case Kind::kStay:
@@ -212,7 +212,7 @@ Date FirstOnOrAfter(Date start, const RecurrenceStep& step, Date from, Date limi
   Date at = start;
   while (at < from) {
     if (at > limit) return at;
-    const Date next = StepDate(at, step);
+    const Date next = stepDate(at, step);
     if (next <= at) return kPastLastDate;
     at = next;
   }

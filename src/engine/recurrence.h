@@ -44,23 +44,23 @@ bool IsValidFreq(std::string_view code);
 
 // How `code` steps a date. Throws std::invalid_argument naming the code when a number the
 // step needs is missing or not a number ("w-42", "md", "m1-3").
-RecurrenceStep DecodeStep(std::string_view code);
+RecurrenceStep decodeStep(std::string_view code);
 
-// DecodeStep plus the weekday mask; throws as DecodeStep.
-Recurrence DecodeRecurrence(std::string_view code);
+// decodeStep plus the weekday mask; throws as decodeStep.
+Recurrence decodeRecurrence(std::string_view code);
 
 // The date one step after `date`. Never throws; a result after 9999-12-31 is kPastLastDate.
 // A step need not advance (kStay, interval 0, odd weekday digits): callers that iterate
 // must stop when it does not.
-util::Date StepDate(util::Date date, const RecurrenceStep& step);
+util::Date stepDate(util::Date date, const RecurrenceStep& step);
 
-// Moves `date` one step of `code`; throws as DecodeStep.
+// Moves `date` one step of `code`; throws as decodeStep.
 void NextDate(util::Date& date, std::string_view code);
 
 // The earliest date of the series from `start` (stepping by `step`) that is not before
 // `from`, without walking where arithmetic gives the same date (days, working days, weeks,
 // months by weekday). Walking stops once past `limit`, and at a step that does not advance;
 // the result is then some date after `limit`, or kPastLastDate.
-util::Date FirstOnOrAfter(util::Date start, const RecurrenceStep& step, util::Date from, util::Date limit);
+util::Date firstOnOrAfter(util::Date start, const RecurrenceStep& step, util::Date from, util::Date limit);
 
 }  // namespace engine

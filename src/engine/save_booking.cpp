@@ -54,12 +54,12 @@ bool TSchedule::SaveBooking() {
   CapacityRefused = false;
   // The checks of the booking's own fields run before the lock, so that a refused booking
   // never holds up another user's save.
-  if (auto refusal = RefusalBeforeLock(*this)) {
+  if (auto refusal = refusalBeforeLock(*this)) {
     Message = std::move(*refusal);
     return false;
   }
   db::Transaction transaction(db_, db::Transaction::Kind::kWrite);
-  if (auto refusal = ConflictRefusal(*this)) {
+  if (auto refusal = conflictRefusal(*this)) {
     Message = std::move(*refusal);
     transaction.rollback();
     return false;
@@ -69,7 +69,7 @@ bool TSchedule::SaveBooking() {
   // that cannot be written) leaves nothing of it, and the person is told it was not saved.
   try {
     if (MeetRec.LoginID.empty()) MeetRec.LoginID = "unknown";
-    ComposeRequestNotices(*this);
+    composeRequestNotices(*this);
     const bool change = config_.BookingAction == "E";
     WriteAudit(change ? AuditAction::kChanged : AuditAction::kAdded);
 
@@ -89,7 +89,7 @@ bool TSchedule::SaveBooking() {
     }
 
     try {
-      data::WriteEquipmentRows(db_, id, MeetRec.Equipment);
+      data::writeEquipmentRows(db_, id, MeetRec.Equipment);
     } catch (const db::Error& failure) {
       transaction.rollback();
       config_.AppendErrorLog(failure.what());
@@ -98,7 +98,7 @@ bool TSchedule::SaveBooking() {
       return false;
     }
 
-    ComposeSavedNotices(*this);
+    composeSavedNotices(*this);
     transaction.commit();
   } catch (const db::Error& failure) {
     const std::string saying = util::TranslateText("The booking could not be saved:") + " ";

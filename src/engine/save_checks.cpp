@@ -50,7 +50,7 @@ bool unavailable(TSchedule& engine) {
     while (query->step()) cancelled.push_back(query->column(0).asDate());
     std::sort(cancelled.begin(), cancelled.end());
   }
-  const std::vector<Date> dates = BookingOccurrences(engine.Freq, engine.SeriesStart, engine.SeriesEnd, cancelled);
+  const std::vector<Date> dates = bookingOccurrences(engine.Freq, engine.SeriesStart, engine.SeriesEnd, cancelled);
   if (dates.empty()) return false;
   db::Connection& db = engine.connection();
   const util::Time from = engine.BookStart.time();
@@ -67,7 +67,7 @@ bool unavailable(TSchedule& engine) {
 
 }  // namespace
 
-std::optional<std::string> RefusalBeforeLock(TSchedule& engine) {
+std::optional<std::string> refusalBeforeLock(TSchedule& engine) {
   const config::TConfig& config = engine.configuration();
   const TMeetRec& booking = engine.MeetRec;
   if (engine.Resource.empty() || engine.Resource == TranslateText("Find available")) {
@@ -93,7 +93,7 @@ std::optional<std::string> RefusalBeforeLock(TSchedule& engine) {
   return std::nullopt;
 }
 
-std::optional<std::string> ConflictRefusal(TSchedule& engine) {
+std::optional<std::string> conflictRefusal(TSchedule& engine) {
   const config::TConfig& config = engine.configuration();
   const TMeetRec& booking = engine.MeetRec;
   // Checked again under the lock: a resource deleted since the page listed it would
@@ -116,7 +116,7 @@ std::optional<std::string> ConflictRefusal(TSchedule& engine) {
     engine.CapacityRefused = true;
     return TranslateText("Resource cannot be booked because") + " " + engine.ConflictDetail;
   }
-  if (!config.AllowDoubleBooking && engine.AttendeesConflict(booking.Attendees)) {
+  if (!config.AllowDoubleBooking && engine.attendeesConflict(booking.Attendees)) {
     return TranslateText("Resource cannot be booked due to attendee time conflict with resource") + " " +
            engine.ConflictDetail;
   }

@@ -16,14 +16,14 @@ inline constexpr int kMaxAttendees = 500;
 // The checks that need no write lock, in the order the user meets their messages: a
 // resource is chosen and exists, the contact, the dates and times, the attendee count and
 // the logged-in level. The refusal, translated; nullopt when the booking may go on to
-// ConflictRefusal. Reads the database, writes nothing.
-std::optional<std::string> RefusalBeforeLock(TSchedule& engine);
+// conflictRefusal. Reads the database, writes nothing.
+std::optional<std::string> refusalBeforeLock(TSchedule& engine);
 
 // The checks against other bookings, to be run under the write lock so that two saves
 // cannot both pass: the resource still exists, equipment, availability, resource
 // conflicts, capacity and attendee conflicts, in this order. Sets ConflictDetail for
 // conflict and capacity refusals and CapacityRefused for the latter. Throws
 // std::invalid_argument for a recurrence code that cannot be stepped.
-std::optional<std::string> ConflictRefusal(TSchedule& engine);
+std::optional<std::string> conflictRefusal(TSchedule& engine);
 
 }  // namespace engine

@@ -33,20 +33,20 @@ const std::vector<Date>& TSchedule::cancelledDates(Date from, Date to) {
 }
 
 Date TSchedule::FirstOccurrence() {
-  const RecurrenceStep step = DecodeStep(Freq);
+  const RecurrenceStep step = decodeStep(Freq);
   cancelled_.valid = false;  // rows of Recur may have changed since the last iteration
   const SeriesWindow window{SeriesStart, SeriesEnd, RangeStart, RangeEnd};
-  const auto first = FirstOccurrenceIn(step, window, cancelledDates(RangeStart, std::min(SeriesEnd, RangeEnd)));
+  const auto first = firstOccurrenceIn(step, window, cancelledDates(RangeStart, std::min(SeriesEnd, RangeEnd)));
   // Past every date when there is none, so that NextOccurrence finds none either.
   CurrentDate = first.value_or(kPastLastDate);
   return first.value_or(Date());
 }
 
 Date TSchedule::NextOccurrence() {
-  const RecurrenceStep step = DecodeStep(Freq);
+  const RecurrenceStep step = decodeStep(Freq);
   const SeriesWindow window{SeriesStart, SeriesEnd, RangeStart, RangeEnd};
   const Date from = CurrentDate < kPastLastDate ? CurrentDate.addDays(1) : kPastLastDate;
-  const auto next = NextOccurrenceIn(CurrentDate, step, window, cancelledDates(from, std::min(SeriesEnd, RangeEnd)));
+  const auto next = nextOccurrenceIn(CurrentDate, step, window, cancelledDates(from, std::min(SeriesEnd, RangeEnd)));
   CurrentDate = next.value_or(kPastLastDate);
   return next.value_or(Date());
 }
@@ -82,19 +82,19 @@ Date TSchedule::EndDateFor(Date chosen) const {
 }
 
 std::string TSchedule::ResourceCondition(std::string_view resource, bool withMembers) {
-  return data::BlockFile::Load(config_).ResourceCondition(resource, withMembers, db_.dialect());
+  return data::BlockFile::load(config_).ResourceCondition(resource, withMembers, db_.dialect());
 }
 
-std::string TSchedule::BlockOf(std::string_view resource) { return data::BlockFile::Load(config_).BlockOf(resource); }
+std::string TSchedule::BlockOf(std::string_view resource) { return data::BlockFile::load(config_).BlockOf(resource); }
 
 std::vector<std::string> TSchedule::BlockMembers(std::string_view block) {
-  return data::BlockFile::Load(config_).BlockMembers(block);
+  return data::BlockFile::load(config_).BlockMembers(block);
 }
 
-bool TSchedule::IsBlock(std::string_view name) { return data::BlockFile::Load(config_).IsBlock(name); }
+bool TSchedule::IsBlock(std::string_view name) { return data::BlockFile::load(config_).IsBlock(name); }
 
 bool TSchedule::BlockInCategory(std::string_view block, std::string_view category) {
-  return data::BlockInCategory(db_, data::BlockFile::Load(config_), block, category);
+  return data::BlockInCategory(db_, data::BlockFile::load(config_), block, category);
 }
 
 }  // namespace engine

@@ -135,7 +135,7 @@ class TSchedule {
   // stops at the first empty entry), answered from one read of the bookings that meet the
   // booking in time: true at the first entry that conflicts, with ConflictDetail as
   // AttendeeConflict gives it for that entry. Linear in the length of the list.
-  bool AttendeesConflict(std::string_view attendees);
+  bool attendeesConflict(std::string_view attendees);
   // A booking reserving one of the equipment items of ResourceItems (separated by ";").
   bool EquipmentConflict();
   // Whether the logged-in level may book `resource` (by Resources.Security; a resource
@@ -212,7 +212,7 @@ class TSchedule {
   // The cancelled dates of CurrentID from `from` to `to`, read unless already at hand.
   const std::vector<util::Date>& cancelledDates(util::Date from, util::Date to);
 
-  // TimeWithoutSeconds of `time` in the configured locale. A month of items shows tens of
+  // timeWithoutSeconds of `time` in the configured locale. A month of items shows tens of
   // thousands of times but only a few dozen distinct ones, so each is formatted once.
   const std::string& itemTime(util::Time time);
 

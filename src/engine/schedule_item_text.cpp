@@ -76,7 +76,7 @@ class ItemText {
 }  // namespace
 
 std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
-  const bool monthly = ViewKindOf(config_.GridState).isMonthView();
+  const bool monthly = viewKindOf(config_.GridState).isMonthView();
   const std::string lines = config::joinLines(monthly ? config_.MonthlyScheduleItemLines : config_.ScheduleItemLines);
   ItemText item{std::string(util::trimBlanks(lines))};
   // Optional groups: shown with their first field filled in when that field has a value.
@@ -107,7 +107,7 @@ std::string TSchedule::ScheduleItemText(const ScheduleItemRow& row) {
 std::string TSchedule::ItemField(const ScheduleItemRow& row, std::string_view name) {
   if (name == "Topic") return row.ID == -1 ? util::TranslateText("Unavailable") : row.Description;
   if (name == "Contact") return row.Contact;
-  if (name == "Resource") return ViewKindOf(config_.GridState).itemsNameResource() ? row.Resource : std::string();
+  if (name == "Resource") return viewKindOf(config_.GridState).itemsNameResource() ? row.Resource : std::string();
   if (name == "Attendance") return std::to_string(Attendance);
   if (name == "TotalAttendance") return std::to_string(TotalAttendance);
   if (name == "Capacity") return std::to_string(Capacity);
@@ -123,7 +123,7 @@ std::string TSchedule::ItemField(const ScheduleItemRow& row, std::string_view na
 const std::string& TSchedule::itemTime(util::Time time) {
   if (!(itemTimes_.locale == config_.locale)) itemTimes_ = {config_.locale, {}};
   const auto [at, added] = itemTimes_.texts.try_emplace(time.millis());
-  if (added) at->second = TimeWithoutSeconds(time, config_.locale);
+  if (added) at->second = timeWithoutSeconds(time, config_.locale);
   return at->second;
 }
 

@@ -108,13 +108,13 @@ void addAttendanceTotals(std::vector<ScheduleRow>& rows) {
 
 }  // namespace
 
-std::vector<ScheduleRow> ScheduleRows(TSchedule& engine) {
+std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
   db::Connection& db = engine.connection();
   const ColorMap resourceColours = readColours(db, "SELECT Resource,Color FROM Resources");
   const ColorMap topicColours = readColours(db, "SELECT Topic,Color FROM Topics");
   const ColorMap loginColours = readColours(db, "SELECT LoginID,Color FROM Security");
   std::vector<ScheduleRow> rows;
-  ExpandForPage(engine, [&](std::span<const ExpandedRow> expanded) {
+  expandForPage(engine, [&](std::span<const ExpandedRow> expanded) {
     rows.reserve(expanded.size());
     for (const ExpandedRow& from : expanded) {
       ScheduleRow& row = rows.emplace_back();
@@ -140,8 +140,8 @@ std::vector<ScheduleRow> ScheduleRows(TSchedule& engine) {
     }
   });
   // TSchedule::ResourceCapacity of each resource shown, from one read of the capacities.
-  const data::BlockFile blocks = data::BlockFile::Load(engine.configuration());
-  const data::Capacities stored = data::ResourceCapacities(db);
+  const data::BlockFile blocks = data::BlockFile::load(engine.configuration());
+  const data::Capacities stored = data::resourceCapacities(db);
   std::map<std::string, std::int32_t, std::less<>> capacities;
   for (ScheduleRow& row : rows) {
     auto capacity = capacities.find(row.Resource);

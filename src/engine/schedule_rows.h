@@ -27,6 +27,6 @@ struct ScheduleRow : ScheduleItemRow {
 // booking, each with its booking's columns (an unavailable period has ID -1 and no
 // booking). They go straight to the page, not through the scratch table. Reads the
 // colours of resources, topics and logins and the capacities once per call, not once per row.
-std::vector<ScheduleRow> ScheduleRows(TSchedule& engine);
+std::vector<ScheduleRow> scheduleRows(TSchedule& engine);
 
 }  // namespace engine

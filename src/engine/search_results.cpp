@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void OpenSearchResults(TSchedule& engine, db::Query& query) {
+void openSearchResults(TSchedule& engine, db::Query& query) {
   query.setSql(
       "SELECT BT.ID,BT.Resource,MeetingDate FROM bookingtmp BT LEFT JOIN Bookings B ON(BT.ID=B.ID) "
       "WHERE UserID=? AND Type=?");

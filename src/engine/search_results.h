@@ -13,6 +13,6 @@ class TSchedule;
 // Sets `query` to "SELECT BT.ID,BT.Resource,MeetingDate FROM bookingtmp BT LEFT JOIN
 // Bookings B ON(BT.ID=B.ID)" limited to the logged-in user's rows of the search purpose,
 // and opens it (the cursor on the first row). Throws db::Error.
-void OpenSearchResults(TSchedule& engine, db::Query& query);
+void openSearchResults(TSchedule& engine, db::Query& query);
 
 }  // namespace engine

@@ -65,9 +65,9 @@ util::Date ViewKind::lastDate(util::Date date) const {
   return date;
 }
 
-std::span<const ViewKind> ViewKinds() { return kViews; }
+std::span<const ViewKind> viewKinds() { return kViews; }
 
-const ViewKind& ViewKindOf(std::string_view code) {
+const ViewKind& viewKindOf(std::string_view code) {
   const auto found = std::find_if(std::begin(kViews), std::end(kViews),
                                   [code](const ViewKind& view) { return view.code == code; });
   return found == std::end(kViews) ? kUnknownView : *found;

@@ -79,10 +79,10 @@ inline constexpr std::string_view kAllResourcesCode = "A";
 inline constexpr std::string_view kOneResourceCode = "S";
 
 // Every view, the schedule page's in their menu order, then the drivers' two.
-std::span<const ViewKind> ViewKinds();
+std::span<const ViewKind> viewKinds();
 
 // The row of `code`; a code of no row (a hand-edited settings file) gets a day view of the
 // chosen resource without unavailable periods.
-const ViewKind& ViewKindOf(std::string_view code);
+const ViewKind& viewKindOf(std::string_view code);
 
 }  // namespace engine

@@ -30,7 +30,7 @@ std::chrono::milliseconds OutboxSender::retryDelay(int attempts) const {
 
 int OutboxSender::deliverDue() {
   const std::vector<engine::OutboxMail> mails =
-      engine::ClaimDueMail(*connection_, clock_.now(), options_.lease, options_.batchSize);
+      engine::claimDueMail(*connection_, clock_.now(), options_.lease, options_.batchSize);
   if (mails.empty()) return 0;
   const SmtpSettings settings = settings_();
   Poco::Logger& log = Poco::Logger::get("mail");
@@ -38,18 +38,18 @@ int OutboxSender::deliverDue() {
   for (const engine::OutboxMail& mail : mails) {
     try {
       transport_.send(mail, settings);
-      engine::MarkMailSent(*connection_, mail.id, clock_.now());
+      engine::markMailSent(*connection_, mail.id, clock_.now());
       ++sent;
     } catch (const UndeliverableMail& error) {
-      engine::MarkMailFailed(*connection_, mail.id, error.what(), std::nullopt);
+      engine::markMailFailed(*connection_, mail.id, error.what(), std::nullopt);
       log.warning("notice " + std::to_string(mail.id) + " given up: " + error.what());
     } catch (const std::exception& error) {
       if (mail.attempts >= options_.maxAttempts) {
-        engine::MarkMailFailed(*connection_, mail.id, error.what(), std::nullopt);
+        engine::markMailFailed(*connection_, mail.id, error.what(), std::nullopt);
         log.warning("notice " + std::to_string(mail.id) + " given up after " + std::to_string(mail.attempts) +
                     " attempts: " + error.what());
       } else {
-        engine::MarkMailFailed(*connection_, mail.id, error.what(),
+        engine::markMailFailed(*connection_, mail.id, error.what(),
                                clock_.now().addMillis(retryDelay(mail.attempts).count()));
         log.information("notice " + std::to_string(mail.id) + " not delivered (attempt " +
                         std::to_string(mail.attempts) + "), will retry: " + error.what());

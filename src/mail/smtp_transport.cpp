@@ -61,8 +61,8 @@ Context::Ptr tlsContext(const SmtpSettings& settings) {
 
 // The sender as one address, or UndeliverableMail.
 data::Mailbox senderOf(const engine::OutboxMail& mail) {
-  std::optional<data::Mailbox> sender = data::ParseMailbox(mail.from);
-  if (!sender) throw UndeliverableMail("the sender \"" + data::ShownText(mail.from) + "\" is not one mail address");
+  std::optional<data::Mailbox> sender = data::parseMailbox(mail.from);
+  if (!sender) throw UndeliverableMail("the sender \"" + data::shownText(mail.from) + "\" is not one mail address");
   return std::move(*sender);
 }
 
@@ -70,7 +70,7 @@ data::Mailbox senderOf(const engine::OutboxMail& mail) {
 // encoded when it is not ASCII). The name never holds "<", so the envelope
 // takes the address.
 std::string fromHeader(const data::Mailbox& sender) {
-  const std::string name = data::MailHeaderText(sender.name);
+  const std::string name = data::mailHeaderText(sender.name);
   if (name.empty()) return sender.address;
   if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) {
     return MailMessage::encodeWord(name, "UTF-8") + " <" + sender.address + ">";
@@ -90,8 +90,8 @@ std::string fromHeader(const data::Mailbox& sender) {
 void buildMessage(const engine::OutboxMail& mail, int maxRecipients, MailMessage& message) {
   const data::Mailbox sender = senderOf(mail);
   message.setSender(fromHeader(sender));
-  data::RecipientList to = data::ParseRecipients(mail.to);
-  data::RecipientList cc = data::ParseRecipients(mail.cc);
+  data::RecipientList to = data::parseRecipients(mail.to);
+  data::RecipientList cc = data::parseRecipients(mail.cc);
   Poco::Logger& log = Poco::Logger::get("mail");
   std::vector<std::string> refused = std::move(to.refused);
   refused.insert(refused.end(), cc.refused.begin(), cc.refused.end());
@@ -117,10 +117,10 @@ void buildMessage(const engine::OutboxMail& mail, int maxRecipients, MailMessage
                 " recipients only; not sent to " + std::to_string(dropped) + " more");
   }
   if (message.recipients().empty()) {
-    throw UndeliverableMail("no mail address among the recipients \"" + data::ShownText(mail.to) + "\" and \"" +
-                            data::ShownText(mail.cc) + "\"");
+    throw UndeliverableMail("no mail address among the recipients \"" + data::shownText(mail.to) + "\" and \"" +
+                            data::shownText(mail.cc) + "\"");
   }
-  message.setSubject(MailMessage::encodeWord(data::MailHeaderText(mail.subject), "UTF-8"));
+  message.setSubject(MailMessage::encodeWord(data::mailHeaderText(mail.subject), "UTF-8"));
   // The outbox row identifies the notice, so a repeated attempt carries the
   // same ID.
   const std::string domain = sender.address.substr(sender.address.rfind('@') + 1);

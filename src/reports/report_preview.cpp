@@ -141,7 +141,7 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
     filters.from = *from;
     filters.to = *to;
     filters.userKey = session.Config.LoginID;
-    sql = util::AddCondition(sql, data::ReportFilterCondition(session.DB->dialect(), sql, filters));
+    sql = util::AddCondition(sql, data::reportFilterCondition(session.DB->dialect(), sql, filters));
   }
   if (sql.empty() || util::findNoCase(sql, "bookingtmp") != std::string::npos) {
     engine::TSchedule& engine = *session.Schedule;
@@ -174,7 +174,7 @@ PreviewResult RunReportPreview(session::TIWUserSession& session, const ReportCho
   report.setObjectVisible("txtResource", allResources);
   report.setVariable("varSiteName", db::Value(std::string()));
 
-  const data::ReportOrdering ordering = data::ReportSortOrder(sql, choice.sort, schedule);
+  const data::ReportOrdering ordering = data::reportSortOrder(sql, choice.sort, schedule);
   sql = ordering.sql;
   if (!ordering.groupColumn.empty()) {
     report.setGroupCondition("GroupHeader1", "Main.\"" + ordering.groupColumn + "\"");

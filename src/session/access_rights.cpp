@@ -12,7 +12,7 @@ namespace {
 
 std::optional<std::string> refusal(std::string_view text) { return util::TranslateText(text); }
 
-char levelOf(const config::TConfig& config) { return engine::EffectiveLevel(config.AccessLevel); }
+char levelOf(const config::TConfig& config) { return engine::effectiveLevel(config.AccessLevel); }
 
 bool mayTouchOthers(const config::TConfig& config) {
   const char level = levelOf(config);

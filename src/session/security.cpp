@@ -41,7 +41,7 @@ struct StoredLogin {
 };
 
 // The built-in Administrator exists, with level "A" and a password (the default when it has none).
-void ensureAdministrator(db::Table& security, const std::string& defaultPassword) {
+void ensureAdministratorRow(db::Table& security, const std::string& defaultPassword) {
   if (security.findKey({std::string(kAdministratorLogin)})) {
     const bool levelWrong = security.field("Level").asText() != "A";
     const bool noPassword = security.field("Password").asText().empty();
@@ -70,12 +70,12 @@ void ensureAdministrator(db::Table& security, const std::string& defaultPassword
 
 // Before a login the session has no connection of its own: the logins are read through the
 // shared table, and so is the row a login is checked against.
-void EnsureAdministrator(TIWUserSession& session) {
+void ensureAdministrator(TIWUserSession& session) {
   const std::string& defaultPassword = session.Config.DefaultAdminPassword;
-  session.logins().withTable([&](db::Table& security) { ensureAdministrator(security, defaultPassword); });
+  session.logins().withTable([&](db::Table& security) { ensureAdministratorRow(security, defaultPassword); });
 }
 
-std::vector<std::string> LoginIDs(TIWUserSession& session) {
+std::vector<std::string> loginIDs(TIWUserSession& session) {
   return session.logins().withTable([](db::Table& security) {
     std::vector<std::string> ids;
     for (security.first(); !security.eof(); security.next()) ids.push_back(security.field("LoginID").asText());
@@ -88,7 +88,7 @@ LoginOutcome Login(TIWUserSession& session, const std::string& loginID, std::str
   const std::string& defaultPassword = session.Config.DefaultAdminPassword;
   const std::optional<StoredLogin> stored =
       session.logins().withTable([&](db::Table& security) -> std::optional<StoredLogin> {
-        ensureAdministrator(security, defaultPassword);
+        ensureAdministratorRow(security, defaultPassword);
         if (!security.findKey({loginID})) return std::nullopt;
         return StoredLogin{security.field("LoginID").asText(), security.field("Password").asText(),
                            security.field("Level").asText()};
@@ -116,7 +116,7 @@ LoginOutcome Login(TIWUserSession& session, const std::string& loginID, std::str
   if (password.empty()) return {LoginResult::kNoPassword};
   if (throttle != nullptr) throttle->succeeded(attempt);
   session.Config.LoginID = stored->loginID;
-  session.Config.AccessLevel = std::string(1, engine::EffectiveLevel(stored->level));
+  session.Config.AccessLevel = std::string(1, engine::effectiveLevel(stored->level));
   // The password typed has just matched the stored one, so comparing it with the setting
   // tells without hashing the setting again.
   session.defaultPasswordInUse =
@@ -130,7 +130,7 @@ void Logout(TIWUserSession& session) {
   session.defaultPasswordInUse = false;
 }
 
-PasswordChangeOutcome ChangePassword(TIWUserSession& session, std::string_view oldPassword,
+PasswordChangeOutcome changePassword(TIWUserSession& session, std::string_view oldPassword,
                                      std::string_view newPassword, std::string_view newPassword2,
                                      std::string_view clientAddress) {
   if (newPassword != newPassword2) return {PasswordChangeResult::kMismatch};
@@ -179,7 +179,7 @@ std::string noPasswordMessage() {
   return util::TranslateText("This account has no password yet. Ask the administrator to set one.");
 }
 
-void EnsureApprovalStatuses(TIWUserSession& session) {
+void ensureApprovalStatuses(TIWUserSession& session) {
   db::Table& status = session.tblStatus;
   OpenTable(*session.DB, status);
   status.useIndex("");
@@ -199,10 +199,10 @@ bool CanBookResource(TIWUserSession& session, std::string_view resource) {
   resources.useIndex("");
   std::string security;
   if (resources.findKey({std::string(resource)})) security = resources.field("Security").asText();
-  return engine::LevelMayBook(session.Config.AccessLevel, security);
+  return engine::levelMayBook(session.Config.AccessLevel, security);
 }
 
-bool AdministratorUsesDefaultPassword(TIWUserSession& session) {
+bool administratorUsesDefaultPassword(TIWUserSession& session) {
   db::Table& security = securityTable(session);
   if (!security.findKey({std::string(kAdministratorLogin)})) return true;
   return verifyPassword(session.Config.DefaultAdminPassword, security.field("Password").asText());

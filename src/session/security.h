@@ -18,10 +18,10 @@ inline constexpr std::string_view kAdministratorLogin = "Administrator";
 // when it differs, and gives it that password again when it has none (an account without a
 // password cannot log in, and the built-in one must always be able to). A row added
 // meanwhile by another session is taken as it is.
-void EnsureAdministrator(TIWUserSession& session);
+void ensureAdministrator(TIWUserSession& session);
 
 // Every LoginID of table Security in key order.
-std::vector<std::string> LoginIDs(TIWUserSession& session);
+std::vector<std::string> loginIDs(TIWUserSession& session);
 
 enum class LoginResult { kLoggedIn, kInvalidLogin, kInvalidPassword, kNoPassword, kTooManyAttempts };
 enum class PasswordChangeResult {
@@ -68,7 +68,7 @@ void Logout(TIWUserSession& session);
 // `oldPassword` (blanks at both ends removed) matches it (kInvalidPassword). Then stores the
 // hashed form of `newPassword` without blanks at its ends, the form a login compares. Only
 // kChanged changes the stored password.
-PasswordChangeOutcome ChangePassword(TIWUserSession& session, std::string_view oldPassword,
+PasswordChangeOutcome changePassword(TIWUserSession& session, std::string_view oldPassword,
                                      std::string_view newPassword, std::string_view newPassword2,
                                      std::string_view clientAddress = {});
 
@@ -81,7 +81,7 @@ std::string noPasswordMessage();
 std::string failedLoginLogLine(std::string_view loginID, std::string_view clientAddress, std::string_view why);
 
 // Adds the Status rows "Q" ("Requested") and "P" ("Approved") unless either exists.
-void EnsureApprovalStatuses(TIWUserSession& session);
+void ensureApprovalStatuses(TIWUserSession& session);
 
 // Whether the current user may book `resource`, by the resource's Security value (empty
 // when the resource is not in table Resources) and the user's level.
@@ -89,6 +89,6 @@ bool CanBookResource(TIWUserSession& session, std::string_view resource);
 
 // Whether the Administrator's stored password is still the DefaultAdminPassword setting,
 // or there is no Administrator yet (it will be made with that password).
-bool AdministratorUsesDefaultPassword(TIWUserSession& session);
+bool administratorUsesDefaultPassword(TIWUserSession& session);
 
 }  // namespace session

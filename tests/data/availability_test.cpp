@@ -48,8 +48,8 @@ TEST_P(Availability, DatedWholeDayEntryHidesTheResourceOnThoseDates) {
   EXPECT_FALSE(IsAvailableForRange(db(), "RoomA", day("2012-03-10"), day("2012-03-20")));
   EXPECT_FALSE(IsAvailableForRange(db(), "RoomA", day("2012-02-01"), day("2012-03-01")));
   EXPECT_TRUE(IsAvailableForRange(db(), "RoomA", day("2012-03-11"), day("2012-03-20")));
-  EXPECT_EQ(ResourcesUnavailableOn(db(), day("2012-03-05")), std::vector<std::string>{"RoomA"});
-  EXPECT_TRUE(ResourcesUnavailableOn(db(), day("2012-03-11")).empty());
+  EXPECT_EQ(resourcesUnavailableOn(db(), day("2012-03-05")), std::vector<std::string>{"RoomA"});
+  EXPECT_TRUE(resourcesUnavailableOn(db(), day("2012-03-11")).empty());
   EXPECT_TRUE(IsUnavailable(db(), "RoomA", "Fr", day("2012-03-09"), day("2012-03-16"), hm("08:00"), hm("09:00")));
   EXPECT_FALSE(IsUnavailable(db(), "RoomA", "Fr", day("2012-03-16"), day("2012-03-16"), hm("08:00"), hm("09:00")));
   EXPECT_EQ(periods("2012-03-10"), (Periods{{hm("07:00"), hm("23:30")}}));
@@ -82,7 +82,7 @@ TEST_P(Availability, OnlyADatedEntryWithoutTimesHidesTheResourceFromLists) {
     db().exec("DELETE FROM ResourcesUnavailable");
     addUnavailable("RoomA", std::nullopt, "2012-03-01", "2012-03-10", c.timeFrom, c.timeTo);
     EXPECT_EQ(IsAvailableForRange(db(), "RoomA", day("2012-03-05"), day("2012-03-05")), !c.hidden) << label;
-    EXPECT_EQ(ResourcesUnavailableOn(db(), day("2012-03-05")),
+    EXPECT_EQ(resourcesUnavailableOn(db(), day("2012-03-05")),
               c.hidden ? std::vector<std::string>{"RoomA"} : std::vector<std::string>{})
         << label;
     EXPECT_EQ(periods("2012-03-05") == (Periods{{hm("07:00"), hm("23:30")}}), c.wholeDay) << label;
@@ -106,12 +106,12 @@ TEST_P(Availability, ResourceNamesCompareExactly) {
 
 TEST(AppliesOn, DayAndDatesDecide) {
   const util::Date monday = day("2012-03-05");
-  EXPECT_TRUE(AppliesOn({}, 2, monday));
-  EXPECT_TRUE(AppliesOn({0, {}, {}, {}, {}}, 2, monday));
-  EXPECT_TRUE(AppliesOn({2, {}, {}, {}, {}}, 2, monday));
-  EXPECT_FALSE(AppliesOn({3, {}, {}, {}, {}}, 2, monday));
-  EXPECT_TRUE(AppliesOn({2, monday, monday, {}, {}}, 2, monday));
-  EXPECT_FALSE(AppliesOn({2, monday.addDays(1), monday.addDays(9), {}, {}}, 2, monday));
+  EXPECT_TRUE(appliesOn({}, 2, monday));
+  EXPECT_TRUE(appliesOn({0, {}, {}, {}, {}}, 2, monday));
+  EXPECT_TRUE(appliesOn({2, {}, {}, {}, {}}, 2, monday));
+  EXPECT_FALSE(appliesOn({3, {}, {}, {}, {}}, 2, monday));
+  EXPECT_TRUE(appliesOn({2, monday, monday, {}, {}}, 2, monday));
+  EXPECT_FALSE(appliesOn({2, monday.addDays(1), monday.addDays(9), {}, {}}, 2, monday));
 }
 
 QUORVAL_ON_ALL_BACKENDS(Availability);

@@ -29,7 +29,7 @@ TEST(BlockFile, ReadsHeadingsAndMembers) {
   EXPECT_EQ(blocks.BlockMembers("Hall"), (Names{"RoomA", "RoomB", "Hall"}));
   EXPECT_EQ(blocks.BlockMembers("Wing"), (Names{"Hall", "RoomC", "Wing"}));
   EXPECT_EQ(blocks.BlockMembers("RoomA"), (Names{"RoomA"}));
-  EXPECT_EQ(blocks.BlockNames(), (Names{"Hall", "Wing"}));
+  EXPECT_EQ(blocks.blockNames(), (Names{"Hall", "Wing"}));
   EXPECT_EQ(blocks.BlockOf("RoomA"), "Hall");
   EXPECT_EQ(blocks.BlockOf("Hall"), "Wing");
   EXPECT_EQ(blocks.BlockOf("RoomD"), "");   // under the empty heading
@@ -50,21 +50,21 @@ TEST(BlockFile, ResourceConditionWithAndWithoutMembers) {
   EXPECT_EQ(blocks.ResourceCondition("Hall", true, literals),
             "Resource='Hall' OR Resource='RoomA' OR Resource='Hall' OR Resource='RoomB' OR Resource='Hall'"
             " OR Resource='Wing'");
-  EXPECT_EQ(blocks.ResourceTerms("Wing", true),
+  EXPECT_EQ(blocks.resourceTerms("Wing", true),
             (Names{"Wing", "Hall", "RoomA", "Hall", "RoomB", "Hall", "Wing", "RoomC", "Wing"}));
   EXPECT_EQ(blocks.ResourceCondition("O'Brien", false, literals), "Resource='O''Brien'");
 }
 
 TEST(BlockFile, BlocksThatListEachOtherAreWalkedOnce) {
   const BlockFile blocks("A\r\n\x07" "B\r\nB\r\n\x07" "A\r\n\x07" "C\r\n", true);
-  EXPECT_EQ(blocks.ResourceTerms("A", true), (Names{"A", "B", "A", "C", "B", "B"}));
+  EXPECT_EQ(blocks.resourceTerms("A", true), (Names{"A", "B", "A", "C", "B", "B"}));
 }
 
 TEST(BlockFile, NotInUseWhenSwitchedOffOrMissing) {
   const BlockFile off(kFile, false);
   EXPECT_EQ(off.BlockOf("RoomA"), "");
   EXPECT_EQ(off.BlockMembers("Hall"), (Names{"Hall"}));
-  EXPECT_EQ(off.ResourceTerms("RoomA", true), (Names{"RoomA"}));
+  EXPECT_EQ(off.resourceTerms("RoomA", true), (Names{"RoomA"}));
   EXPECT_TRUE(off.IsBlock("Hall"));  // the file still names it
   const BlockFile missing;
   EXPECT_FALSE(missing.exists());

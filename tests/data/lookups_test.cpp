@@ -32,14 +32,14 @@ TEST_P(Lookups, MinimumCapacityOfABlock) {
   // Read row by row, and from one read of every capacity: the same answers.
   auto minimum = [&](const BlockFile& blocks, std::string_view name) {
     const std::int32_t byRows = MinimumCapacity(db(), blocks, name);
-    EXPECT_EQ(MinimumCapacity(ResourceCapacities(db()), blocks, name), byRows) << name;
+    EXPECT_EQ(MinimumCapacity(resourceCapacities(db()), blocks, name), byRows) << name;
     return byRows;
   };
   writeBlocks("Hall\r\n\x07RoomA\r\n\x07RoomB\r\n\x07RoomC\r\nWing\r\n\x07RoomA\r\n\x07RoomC\r\n");
   addResource("RoomA", "Rooms", true, 10);
   addResource("RoomB", "Rooms", true, 0);
   addResource("RoomC", "Rooms", true, 6);
-  const BlockFile blocks = BlockFile::Load(config());
+  const BlockFile blocks = BlockFile::load(config());
   EXPECT_EQ(minimum(blocks, "Hall"), 6);  // 10, then 0, then 6 replaces the 0
   EXPECT_EQ(minimum(blocks, "Wing"), 6);
   EXPECT_EQ(minimum(blocks, "RoomA"), 10);

@@ -93,21 +93,21 @@ TEST(ParseRecipients, OneAddressPerEntryAndNothingElse) {
       {longLocal + "@example.org", {}, 1},
   };
   for (const Case& c : cases) {
-    const RecipientList list = ParseRecipients(c.text);
-    EXPECT_EQ(list.addresses, c.addresses) << ShownText(c.text);
-    EXPECT_EQ(list.refused.size(), c.refused) << ShownText(c.text);
+    const RecipientList list = parseRecipients(c.text);
+    EXPECT_EQ(list.addresses, c.addresses) << shownText(c.text);
+    EXPECT_EQ(list.refused.size(), c.refused) << shownText(c.text);
   }
 }
 
 TEST(ParseMailbox, KeepsTheNameBesideTheAddress) {
-  const auto named = ParseMailbox(" \"Lee, Bob\" <bob@example.org> ");
+  const auto named = parseMailbox(" \"Lee, Bob\" <bob@example.org> ");
   ASSERT_TRUE(named);
   EXPECT_EQ(named->name, "Lee, Bob");
   EXPECT_EQ(named->address, "bob@example.org");
-  const auto plain = ParseMailbox("booking@example.org");
+  const auto plain = parseMailbox("booking@example.org");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->name, "");
-  EXPECT_FALSE(ParseMailbox("Booking\r\nBcc: eve@evil.example <booking@example.org>"));
+  EXPECT_FALSE(parseMailbox("Booking\r\nBcc: eve@evil.example <booking@example.org>"));
 }
 
 TEST(MailHeaderText, EveryHeaderValueIsOneLine) {
@@ -121,13 +121,13 @@ TEST(MailHeaderText, EveryHeaderValueIsOneLine) {
       {"R\xC3\xA9union\r", "R\xC3\xA9union "},
       {"", ""},
   };
-  for (const auto& [text, clean] : cases) EXPECT_EQ(MailHeaderText(text), clean) << ShownText(text);
+  for (const auto& [text, clean] : cases) EXPECT_EQ(mailHeaderText(text), clean) << shownText(text);
 }
 
 TEST(ShownText, ControlCharactersAreWrittenOutAndLongTextsCut) {
-  EXPECT_EQ(ShownText("a\r\nb\x01"), "a\\r\\nb\\x01");
-  EXPECT_EQ(ShownText("abcdef", 4), "abcd...");
-  EXPECT_EQ(ShownText("ab\xC3\xA9"
+  EXPECT_EQ(shownText("a\r\nb\x01"), "a\\r\\nb\\x01");
+  EXPECT_EQ(shownText("abcdef", 4), "abcd...");
+  EXPECT_EQ(shownText("ab\xC3\xA9"
                       "cd",
                       3),
             "ab...")

@@ -18,50 +18,50 @@ constexpr RecordTable kCategories{"Categories", "Category"};
 class RecordStore : public LookupTest {};
 
 TEST_P(RecordStore, InsertReadUpdateRenameAndDelete) {
-  InsertRecord(db(), kTopics, {{"Topic", "Board"}, {"Duration", db::Value()}, {"Color", 255}});
-  EXPECT_EQ(CountRecords(db(), kTopics, "Board"), 1);
-  EXPECT_EQ(CountRecords(db(), kTopics, "board"), 0);  // keys compare exactly
-  const auto row = ReadRecord(db(), kTopics, "Board", {"Duration", "Color"});
+  insertRecord(db(), kTopics, {{"Topic", "Board"}, {"Duration", db::Value()}, {"Color", 255}});
+  EXPECT_EQ(countRecords(db(), kTopics, "Board"), 1);
+  EXPECT_EQ(countRecords(db(), kTopics, "board"), 0);  // keys compare exactly
+  const auto row = readRecord(db(), kTopics, "Board", {"Duration", "Color"});
   ASSERT_TRUE(row);
   EXPECT_TRUE((*row)[0].isNull());
   EXPECT_EQ((*row)[1].asInteger(), 255);
-  EXPECT_FALSE(ReadRecord(db(), kTopics, "Nothing", {"Color"}));
+  EXPECT_FALSE(readRecord(db(), kTopics, "Nothing", {"Color"}));
 
   // A rename moves the row; a quote in a key is a plain character.
-  UpdateRecord(db(), kTopics, "Board", {{"Topic", "O'Board"}, {"Duration", 45}, {"Color", 0}});
-  EXPECT_EQ(CountRecords(db(), kTopics, "Board"), 0);
-  EXPECT_EQ((*ReadRecord(db(), kTopics, "O'Board", {"Duration"}))[0].asInteger(), 45);
+  updateRecord(db(), kTopics, "Board", {{"Topic", "O'Board"}, {"Duration", 45}, {"Color", 0}});
+  EXPECT_EQ(countRecords(db(), kTopics, "Board"), 0);
+  EXPECT_EQ((*readRecord(db(), kTopics, "O'Board", {"Duration"}))[0].asInteger(), 45);
 
-  DeleteRecord(db(), kTopics, "O'Board");
-  EXPECT_EQ(CountRecords(db(), kTopics, "O'Board"), 0);
+  deleteRecord(db(), kTopics, "O'Board");
+  EXPECT_EQ(countRecords(db(), kTopics, "O'Board"), 0);
 }
 
 TEST_P(RecordStore, RenamingOntoATakenKeyFailsAndChangesNothing) {
-  InsertRecord(db(), kCategories, {{"Category", "A"}, {"Description", "first"}});
-  InsertRecord(db(), kCategories, {{"Category", "B"}, {"Description", "second"}});
-  EXPECT_THROW(UpdateRecord(db(), kCategories, "A", {{"Category", "B"}, {"Description", "x"}}), db::Error);
-  EXPECT_EQ((*ReadRecord(db(), kCategories, "A", {"Description"}))[0].asText(), "first");
-  EXPECT_EQ((*ReadRecord(db(), kCategories, "B", {"Description"}))[0].asText(), "second");
+  insertRecord(db(), kCategories, {{"Category", "A"}, {"Description", "first"}});
+  insertRecord(db(), kCategories, {{"Category", "B"}, {"Description", "second"}});
+  EXPECT_THROW(updateRecord(db(), kCategories, "A", {{"Category", "B"}, {"Description", "x"}}), db::Error);
+  EXPECT_EQ((*readRecord(db(), kCategories, "A", {"Description"}))[0].asText(), "first");
+  EXPECT_EQ((*readRecord(db(), kCategories, "B", {"Description"}))[0].asText(), "second");
 }
 
 TEST_P(RecordStore, RAAGIsReplacedWholeInListOrder) {
   db().execute("INSERT INTO RAAG (Resource) VALUES ('Old')");
-  ReplaceRAAG(db(), {"Room2", "Room10", "Room1"});
-  EXPECT_EQ(RAAGResources(db()), (Names{"Room2", "Room10", "Room1"}));
-  ReplaceRAAG(db(), {});
-  EXPECT_TRUE(RAAGResources(db()).empty());
+  replaceRaag(db(), {"Room2", "Room10", "Room1"});
+  EXPECT_EQ(raagResources(db()), (Names{"Room2", "Room10", "Room1"}));
+  replaceRaag(db(), {});
+  EXPECT_TRUE(raagResources(db()).empty());
 }
 
 TEST_P(RecordStore, AllResourceNamesInKeyOrderActiveOrNot) {
   addResource("b", "Rooms", false);
   addResource("B");
   addResource("a", "Equipment");
-  EXPECT_EQ(AllResourceNames(db()), (Names{"B", "a", "b"}));
+  EXPECT_EQ(allResourceNames(db()), (Names{"B", "a", "b"}));
 }
 
 QUORVAL_ON_ALL_BACKENDS(RecordStore);
 
-TEST(FieldValue, TextsOfEachKind) {
+TEST(ParseFieldText, TextsOfEachKind) {
   util::LocaleSettings comma;
   comma.decimalSeparator = ',';
   struct Case {
@@ -87,14 +87,14 @@ TEST(FieldValue, TextsOfEachKind) {
   };
   for (const Case& c : cases) {
     if (c.expected) {
-      EXPECT_EQ(FieldValue(c.text, c.kind, "Col", comma), *c.expected) << c.text;
+      EXPECT_EQ(parseFieldText(c.text, c.kind, "Col", comma), *c.expected) << c.text;
     } else {
-      EXPECT_THROW(FieldValue(c.text, c.kind, "Col", comma), db::Error) << c.text;
+      EXPECT_THROW(parseFieldText(c.text, c.kind, "Col", comma), db::Error) << c.text;
     }
   }
-  EXPECT_EQ(FieldText(db::Value(12.5), comma), "12,5");
-  EXPECT_EQ(FieldText(db::Value(), comma), "");
-  EXPECT_EQ(FieldText(db::Value(7), comma), "7");
+  EXPECT_EQ(fieldText(db::Value(12.5), comma), "12,5");
+  EXPECT_EQ(fieldText(db::Value(), comma), "");
+  EXPECT_EQ(fieldText(db::Value(7), comma), "7");
 }
 
 }  // namespace

@@ -28,18 +28,18 @@ TEST(BookingRights, EachLevelsRights) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("level '") + c.level + "'");
-    EXPECT_EQ(EffectiveLevel(c.level), c.effective);
+    EXPECT_EQ(effectiveLevel(c.level), c.effective);
     for (const char* security : {"A", "M", "S"}) {
       const bool listed = std::string(c.restrictedItMayBook).find(security) != std::string::npos;
-      EXPECT_EQ(LevelMayBook(c.level, security), listed) << security;
+      EXPECT_EQ(levelMayBook(c.level, security), listed) << security;
     }
     // Any other Security value, or none, is open to every level.
-    for (const char* security : {"", "U", "X", "u"}) EXPECT_TRUE(LevelMayBook(c.level, security)) << security;
-    EXPECT_EQ(IsPlainUser(c.level), c.effective == 'U');
-    EXPECT_EQ(MayApprove(c.level), c.mayApprove);
-    EXPECT_EQ(MayReject(c.level), c.mayReject);
-    EXPECT_EQ(SavedStatus(c.level, true, "P"), c.statusWhileApprovalRequired);
-    EXPECT_EQ(SavedStatus(c.level, false, "P"), "P");
+    for (const char* security : {"", "U", "X", "u"}) EXPECT_TRUE(levelMayBook(c.level, security)) << security;
+    EXPECT_EQ(isPlainUser(c.level), c.effective == 'U');
+    EXPECT_EQ(mayApprove(c.level), c.mayApprove);
+    EXPECT_EQ(mayReject(c.level), c.mayReject);
+    EXPECT_EQ(savedStatus(c.level, true, "P"), c.statusWhileApprovalRequired);
+    EXPECT_EQ(savedStatus(c.level, false, "P"), "P");
   }
 }
 

@@ -1,4 +1,4 @@
-// DetachOccurrence: an occurrence of a series cancelled and replaced by a booking of its
+// detachOccurrence: an occurrence of a series cancelled and replaced by a booking of its
 // own in one transaction, the way a drag of one occurrence in the grid saves it.
 #include "engine/detach_occurrence.h"
 
@@ -29,7 +29,7 @@ class DetachOccurrenceTest : public SaveTest {
   // stored for the series.
   bool moveOccurrence(const char* date, const char* from, const char* to) {
     const TMeetRec loaded = LoadMeetRec(db(), series_).value();
-    return DetachOccurrence(engine(), {series_, day(date)}, [&] {
+    return detachOccurrence(engine(), {series_, day(date)}, [&] {
       TMeetRec moved = loaded;
       moved.Freq = "s";
       moved.StartDate = moved.EndDate = day(date);

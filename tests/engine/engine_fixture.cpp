@@ -127,7 +127,7 @@ std::vector<std::string> EngineTest::expand(const std::string& view, const std::
 
 std::vector<std::string> EngineTest::pageRows() {
   std::vector<std::string> result;
-  for (const ScheduleRow& row : ScheduleRows(engine())) {
+  for (const ScheduleRow& row : scheduleRows(engine())) {
     result.push_back(std::to_string(row.ID) + " " + row.MeetingDate.iso() + " " + timeOn(row.StartTime, row.MeetingDate) +
                      "-" + timeOn(row.EndTime, row.MeetingDate) + " " + row.Resource);
   }

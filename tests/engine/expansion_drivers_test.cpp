@@ -61,7 +61,7 @@ TEST_P(RunExpansionTest, SearchJoinsEveryTextGiven) {
   request.contact = "dora";
   EXPECT_EQ(found(request), 1u);
   request.contact = "o'neil";
-  const std::string criteria = SearchCriteria(db().dialect(), request);
+  const std::string criteria = searchCriteria(db().dialect(), request);
   EXPECT_NE(criteria.find("(Description"), std::string::npos) << criteria;
   EXPECT_NE(criteria.find(" LIKE '%REVIEW%' ESCAPE '!' AND "), std::string::npos) << criteria;
   EXPECT_TRUE(criteria.ends_with(" LIKE '%O''NEIL%' ESCAPE '!'")) << criteria;

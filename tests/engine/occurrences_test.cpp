@@ -16,7 +16,7 @@ Date d(const char* iso) { return *Date::parseIso(iso); }
 
 std::vector<std::string> occurrences(const char* code, SeriesWindow window, std::vector<Date> cancelled = {}) {
   std::vector<std::string> dates;
-  ForEachOccurrence(DecodeRecurrence(code), window, cancelled, [&](Date at) { dates.push_back(at.iso()); });
+  forEachOccurrence(decodeRecurrence(code), window, cancelled, [&](Date at) { dates.push_back(at.iso()); });
   return dates;
 }
 
@@ -63,7 +63,7 @@ TEST(Occurrences, CancelledDatesAreLeftOut) {
 TEST(Occurrences, FirstOccurrenceSkipsACancelledFirstDate) {
   const std::vector<Date> cancelled{d("2012-03-07")};
   const SeriesWindow window{d("2012-03-07"), d("2015-01-01"), d("2012-03-01"), d("2012-03-31")};
-  const auto first = FirstOccurrenceIn(DecodeStep("w1"), window, cancelled);
+  const auto first = firstOccurrenceIn(decodeStep("w1"), window, cancelled);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->iso(), "2012-03-14");
 }

@@ -96,17 +96,17 @@ TEST(NextDate, StepsPastTheCalendarEndAtPastLastDate) {
 }
 
 TEST(DecodeRecurrence, WeeklyMaskKeepsSevenWeekdayBits) {
-  EXPECT_EQ(DecodeRecurrence("w1-42").dayMask, 42);
-  EXPECT_EQ(DecodeRecurrence("w1-0").dayMask, 0);
-  EXPECT_EQ(DecodeRecurrence("w1-170").dayMask, 42);  // 128 + 42: the bit above Saturday is dropped
-  EXPECT_EQ(DecodeRecurrence("w2").dayMask, std::nullopt);
-  EXPECT_EQ(DecodeRecurrence("md2").dayMask, std::nullopt);
+  EXPECT_EQ(decodeRecurrence("w1-42").dayMask, 42);
+  EXPECT_EQ(decodeRecurrence("w1-0").dayMask, 0);
+  EXPECT_EQ(decodeRecurrence("w1-170").dayMask, 42);  // 128 + 42: the bit above Saturday is dropped
+  EXPECT_EQ(decodeRecurrence("w2").dayMask, std::nullopt);
+  EXPECT_EQ(decodeRecurrence("md2").dayMask, std::nullopt);
 }
 
 // The series walked one step at a time, as the rule is defined.
 Date walkTo(Date start, const RecurrenceStep& step, Date from) {
   Date at = start;
-  while (at < from) at = StepDate(at, step);
+  while (at < from) at = stepDate(at, step);
   return at;
 }
 
@@ -115,11 +115,11 @@ TEST(FirstOnOrAfter, JumpGivesTheDateWalkingGives) {
                          "m4-1-12", "md1", "md3", "md12"};
   const Date starts[] = {d("2011-01-31"), d("2012-02-29"), d("2012-03-10"), d("2013-12-31")};
   for (const char* code : codes) {
-    const RecurrenceStep step = DecodeStep(code);
+    const RecurrenceStep step = decodeStep(code);
     for (Date start : starts) {
       for (int offset = -3; offset < 900; offset += 17) {
         const Date from = start.addDays(offset);
-        EXPECT_EQ(FirstOnOrAfter(start, step, from, kPastLastDate).iso(), walkTo(start, step, from).iso())
+        EXPECT_EQ(firstOnOrAfter(start, step, from, kPastLastDate).iso(), walkTo(start, step, from).iso())
             << code << " from " << start.iso() << " to " << from.iso();
       }
     }
@@ -128,8 +128,7 @@ TEST(FirstOnOrAfter, JumpGivesTheDateWalkingGives) {
 
 TEST(FirstOnOrAfter, StopsAtAStepThatDoesNotAdvance) {
   for (const char* code : {"w0", "md0", "m0-2-0", "w"}) {
-    EXPECT_EQ(FirstOnOrAfter(d("2012-03-01"), DecodeStep(code), d("2012-06-01"), kPastLastDate), kPastLastDate)
-        << code;
+    EXPECT_EQ(firstOnOrAfter(d("2012-03-01"), decodeStep(code), d("2012-06-01"), kPastLastDate), kPastLastDate) << code;
   }
 }
 

@@ -1,4 +1,4 @@
-// ScheduleRows: colours with their fallbacks, capacities and attendance totals of the
+// scheduleRows: colours with their fallbacks, capacities and attendance totals of the
 // schedule page's rows, on every database backend.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST_P(ScheduleRows, ColourFallsBackFromBookingToResourceTopicAndBooker) {
   config().LimitRAAG = false;
   expand("R", "RoomA", "2012-03-05", "2012-03-05");
 
-  const std::vector<ScheduleRow> rows = engine::ScheduleRows(engine());
+  const std::vector<ScheduleRow> rows = engine::scheduleRows(engine());
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rowOf(rows, own).Color, 12345);
   EXPECT_EQ(rowOf(rows, byResource).Color, 255);
@@ -66,7 +66,7 @@ TEST_P(ScheduleRows, AttendanceTotalCountsOverlappingBookingsOfTheSameDateOnce) 
   setAttendance(daily, 2);
   expand("E", "RoomA", "2012-03-04", "2012-03-10");
 
-  const std::vector<ScheduleRow> rows = engine::ScheduleRows(engine());
+  const std::vector<ScheduleRow> rows = engine::scheduleRows(engine());
   auto totalOn = [&](std::int64_t id, const char* date) {
     for (const ScheduleRow& row : rows)
       if (row.ID == id && row.MeetingDate == day(date)) return row.TotalAttendance;

@@ -45,12 +45,12 @@ TEST(ViewKind, EveryViewShowsTheDatesAndColumnsOfItsCode) {
       {"S", {d[0], d[1], d[2]}, {d[0], d[1], d[2]}, false, false, false},
   };
   std::set<std::string_view> seen;
-  for (const ViewKind& view : ViewKinds()) {
+  for (const ViewKind& view : viewKinds()) {
     EXPECT_TRUE(seen.insert(view.code).second) << "code listed twice: " << view.code;
     const auto found = std::find_if(std::begin(expected), std::end(expected),
                                     [&](const Expected& e) { return e.code == view.code; });
     ASSERT_NE(found, std::end(expected)) << "no expectation for view " << view.code;
-    EXPECT_EQ(&ViewKindOf(view.code), &view);
+    EXPECT_EQ(&viewKindOf(view.code), &view);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(view.firstDate(d[i]), found->first[i]) << view.code << " " << kDays[i];
       EXPECT_EQ(view.lastDate(d[i]), found->last[i]) << view.code << " " << kDays[i];
@@ -74,12 +74,12 @@ TEST(ViewKind, EveryViewShowsTheDatesAndColumnsOfItsCode) {
 }
 
 TEST(ViewKind, OnlyTheMonthOfSeveralResourcesNamesTheResourceInItsItems) {
-  for (const ViewKind& view : ViewKinds()) EXPECT_EQ(view.itemsNameResource(), view.code == "O") << view.code;
+  for (const ViewKind& view : viewKinds()) EXPECT_EQ(view.itemsNameResource(), view.code == "O") << view.code;
 }
 
 TEST(ViewKind, MenuEntriesAndToolButtonsAreThoseOfTheSchedulePagesViews) {
   std::string withMenu, withTool;
-  for (const ViewKind& view : ViewKinds()) {
+  for (const ViewKind& view : viewKinds()) {
     if (!view.menuItem.empty()) withMenu += view.code;
     if (!view.tool.name.empty()) withTool += view.code;
     // Only a view with a menu entry is switched to, so only such views refuse.
@@ -93,7 +93,7 @@ TEST(ViewKind, MenuEntriesAndToolButtonsAreThoseOfTheSchedulePagesViews) {
 
 TEST(ViewKind, AnUnknownCodeIsADayOfTheChosenResourceWithoutUnavailablePeriods) {
   for (const char* code : {"", "X", "\xC3\x89", "w"}) {
-    const ViewKind& view = ViewKindOf(code);
+    const ViewKind& view = viewKindOf(code);
     EXPECT_EQ(view.columns, ViewColumns::kDay) << code;
     EXPECT_EQ(view.resources, ViewResourceSet::kChosen) << code;
     EXPECT_EQ(view.grid, ViewGrid::kTimes) << code;

@@ -44,7 +44,7 @@ class OutboxSenderTest : public testing_support::DatabaseTest {
     mail.MailFrom = "booking@example.org";
     mail.MailSubject = subject;
     mail.MailBody = body;
-    engine::EnqueueMail(connection(), mail, clock_.now());
+    engine::enqueueMail(connection(), mail, clock_.now());
   }
 
   struct Row {
@@ -149,12 +149,12 @@ TEST_P(OutboxSenderTest, MailsThatCanNeverGoAreGivenUp) {
 TEST_P(OutboxSenderTest, ClaimedMailIsKeptFromOtherSendersUntilItsLeaseEnds) {
   enqueue("ann@example.org");
   auto other = database().connect();
-  const auto claimed = engine::ClaimDueMail(connection(), clock_.now(), seconds(600), 10);
+  const auto claimed = engine::claimDueMail(connection(), clock_.now(), seconds(600), 10);
   ASSERT_EQ(claimed.size(), 1u);
   EXPECT_EQ(claimed.front().to, "ann@example.org");
-  EXPECT_TRUE(engine::ClaimDueMail(*other, clock_.now(), seconds(600), 10).empty());
+  EXPECT_TRUE(engine::claimDueMail(*other, clock_.now(), seconds(600), 10).empty());
   clock_.advanceMillis(600'000);
-  const auto again = engine::ClaimDueMail(*other, clock_.now(), seconds(600), 10);
+  const auto again = engine::claimDueMail(*other, clock_.now(), seconds(600), 10);
   ASSERT_EQ(again.size(), 1u) << "a sender that died leaves its mails to the others";
   EXPECT_EQ(again.front().attempts, 2);
 }
@@ -166,7 +166,7 @@ TEST_P(OutboxSenderTest, ClaimPassesOverRowsAnotherSenderHoldsRightNow) {
   auto other = database().connect();
   db::Transaction holding(*other, db::Transaction::Kind::kRead);
   other->queryValue("SELECT ID FROM MailOutbox WHERE MailTo='ann@example.org' FOR UPDATE");
-  const auto claimed = engine::ClaimDueMail(connection(), clock_.now(), seconds(600), 10);
+  const auto claimed = engine::claimDueMail(connection(), clock_.now(), seconds(600), 10);
   ASSERT_EQ(claimed.size(), 1u) << "the locked row is skipped, not waited for";
   EXPECT_EQ(claimed.front().to, "bob@example.org");
 }

@@ -44,19 +44,19 @@ class SecurityTest : public testing_support::DatabaseTest {
 };
 
 TEST_P(SecurityTest, EmptySecurityTableGetsTheAdministratorWithTheDefaultPassword) {
-  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));  // it will have it once made
-  EnsureAdministrator(session());
-  EXPECT_EQ(LoginIDs(session()), std::vector<std::string>{"Administrator"});
+  EXPECT_TRUE(administratorUsesDefaultPassword(session()));  // it will have it once made
+  ensureAdministrator(session());
+  EXPECT_EQ(loginIDs(session()), std::vector<std::string>{"Administrator"});
   EXPECT_TRUE(isHashedPassword(storedPassword("Administrator")));
   EXPECT_EQ(storedLevel("Administrator"), "A");
-  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));
+  EXPECT_TRUE(administratorUsesDefaultPassword(session()));
   EXPECT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
   EXPECT_EQ(session().Config.LoginID, "Administrator");
   EXPECT_EQ(session().Config.AccessLevel, "A");
 }
 
 TEST_P(SecurityTest, AdministratorLevelIsRestoredByAnyLoginAttempt) {
-  EnsureAdministrator(session());
+  ensureAdministrator(session());
   connection().execute("UPDATE Security SET Level = 'U' WHERE LoginID = 'Administrator'");
   EXPECT_EQ(Login(session(), "Administrator", "wrong"), LoginResult::kInvalidPassword);
   EXPECT_EQ(storedLevel("Administrator"), "A");
@@ -67,8 +67,8 @@ TEST_P(SecurityTest, LoginsInKeyOrderAndTheirLevels) {
   addLogin("zoe", "pw", "S");
   addLogin("amy", "pw", "");
   addLogin("max", "pw", "M");
-  EnsureAdministrator(session());
-  EXPECT_EQ(LoginIDs(session()), (std::vector<std::string>{"Administrator", "amy", "max", "zoe"}));
+  ensureAdministrator(session());
+  EXPECT_EQ(loginIDs(session()), (std::vector<std::string>{"Administrator", "amy", "max", "zoe"}));
   const std::vector<std::pair<std::string, std::string>> levels{{"amy", "U"}, {"max", "M"}, {"zoe", "S"}};
   for (const auto& [login, level] : levels) {
     ASSERT_EQ(Login(session(), login, "pw"), LoginResult::kLoggedIn) << login;
@@ -128,11 +128,11 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
   };
   const std::string before = storedPassword("amy");
   for (const Case& c : refused) {
-    EXPECT_EQ(ChangePassword(session(), c.oldPassword, c.newPassword, c.newPassword2).result, c.result)
+    EXPECT_EQ(changePassword(session(), c.oldPassword, c.newPassword, c.newPassword2).result, c.result)
         << c.oldPassword << "/" << c.newPassword << "/" << c.newPassword2;
     EXPECT_EQ(storedPassword("amy"), before);
   }
-  EXPECT_EQ(ChangePassword(session(), " old ", " new pass", " new pass"), PasswordChangeResult::kChanged);
+  EXPECT_EQ(changePassword(session(), " old ", " new pass", " new pass"), PasswordChangeResult::kChanged);
   EXPECT_TRUE(isHashedPassword(storedPassword("amy")));
   EXPECT_EQ(Login(session(), "amy", "old"), LoginResult::kInvalidPassword);
   // Blanks at the ends are dropped when stored, as at every login.
@@ -142,7 +142,7 @@ TEST_P(SecurityTest, ChangePasswordChecksInOrderAndStoresOnlyOnSuccess) {
 
   // The longest password is stored whole.
   const std::string longest(kPasswordMaxLength, 'y');
-  EXPECT_EQ(ChangePassword(session(), "new pass", longest, longest), PasswordChangeResult::kChanged);
+  EXPECT_EQ(changePassword(session(), "new pass", longest, longest), PasswordChangeResult::kChanged);
   EXPECT_EQ(Login(session(), "amy", longest.substr(1)), LoginResult::kInvalidPassword);
   EXPECT_EQ(Login(session(), "amy", longest), LoginResult::kLoggedIn);
 }
@@ -151,22 +151,22 @@ TEST_P(SecurityTest, MinimumLengthIsASetting) {
   addLogin("amy", "old", "U");
   ASSERT_EQ(Login(session(), "amy", "old"), LoginResult::kLoggedIn);
   session().Config.MinPasswordLength = 12;
-  EXPECT_EQ(ChangePassword(session(), "old", "eleven 1234", "eleven 1234"), PasswordChangeResult::kTooShort);
-  EXPECT_EQ(ChangePassword(session(), "old", "twelve 12345", "twelve 12345"), PasswordChangeResult::kChanged);
+  EXPECT_EQ(changePassword(session(), "old", "eleven 1234", "eleven 1234"), PasswordChangeResult::kTooShort);
+  EXPECT_EQ(changePassword(session(), "old", "twelve 12345", "twelve 12345"), PasswordChangeResult::kChanged);
   session().Config.MinPasswordLength = 3;
-  EXPECT_EQ(ChangePassword(session(), "twelve 12345", "abc", "abc"), PasswordChangeResult::kChanged);
+  EXPECT_EQ(changePassword(session(), "twelve 12345", "abc", "abc"), PasswordChangeResult::kChanged);
 }
 
 TEST_P(SecurityTest, ChangePasswordWithoutALoginIsRefused) {
-  EXPECT_EQ(ChangePassword(session(), "tulip", "new password", "new password"), PasswordChangeResult::kInvalidPassword);
+  EXPECT_EQ(changePassword(session(), "tulip", "new password", "new password"), PasswordChangeResult::kInvalidPassword);
 }
 
 TEST_P(SecurityTest, DefaultPasswordWarningEndsWithTheChange) {
   ASSERT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
-  EXPECT_TRUE(AdministratorUsesDefaultPassword(session()));
+  EXPECT_TRUE(administratorUsesDefaultPassword(session()));
   EXPECT_TRUE(session().defaultPasswordInUse);
-  ASSERT_EQ(ChangePassword(session(), "tulip", "daisy chain", "daisy chain"), PasswordChangeResult::kChanged);
-  EXPECT_FALSE(AdministratorUsesDefaultPassword(session()));
+  ASSERT_EQ(changePassword(session(), "tulip", "daisy chain", "daisy chain"), PasswordChangeResult::kChanged);
+  EXPECT_FALSE(administratorUsesDefaultPassword(session()));
   EXPECT_FALSE(session().defaultPasswordInUse);
   ASSERT_EQ(Login(session(), "Administrator", "daisy chain"), LoginResult::kLoggedIn);
   EXPECT_FALSE(session().defaultPasswordInUse);
@@ -202,7 +202,7 @@ TEST_P(SecurityTest, AnAccountWithoutAPasswordCannotLogIn) {
 }
 
 TEST_P(SecurityTest, TheAdministratorWithoutAPasswordGetsTheDefaultOneBack) {
-  EnsureAdministrator(session());
+  ensureAdministrator(session());
   connection().execute("UPDATE Security SET Password = '' WHERE LoginID = 'Administrator'");
   EXPECT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
   EXPECT_TRUE(session().defaultPasswordInUse);
@@ -240,15 +240,15 @@ TEST_P(SecurityTest, FailuresOweAWaitPerLoginAndPerAddressWithoutSleeping) {
 TEST_P(SecurityTest, WrongOldPasswordsOweAWaitToo) {
   ASSERT_EQ(Login(session(), "Administrator", "tulip"), LoginResult::kLoggedIn);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(ChangePassword(session(), "guess", "new password", "new password", "192.0.2.1"),
+    EXPECT_EQ(changePassword(session(), "guess", "new password", "new password", "192.0.2.1"),
               PasswordChangeResult::kInvalidPassword);
   }
-  const PasswordChangeOutcome refused = ChangePassword(session(), "tulip", "new password", "new password", "192.0.2.1");
+  const PasswordChangeOutcome refused = changePassword(session(), "tulip", "new password", "new password", "192.0.2.1");
   EXPECT_EQ(refused, PasswordChangeResult::kTooManyAttempts);
   EXPECT_EQ(refused.retryAfter, std::chrono::seconds(1));
   EXPECT_TRUE(verifyPassword("tulip", storedPassword("Administrator")));
   home_->clock().advanceMillis(1000);
-  EXPECT_EQ(ChangePassword(session(), "tulip", "new password", "new password", "192.0.2.1"),
+  EXPECT_EQ(changePassword(session(), "tulip", "new password", "new password", "192.0.2.1"),
             PasswordChangeResult::kChanged);
 }
 
@@ -262,11 +262,11 @@ TEST(SecurityMessages, TooManyAttemptsSaysTheWholeSecondsLeft) {
 }
 
 TEST_P(SecurityTest, ApprovalStatusesAreAddedOnlyWhenNeitherExists) {
-  EnsureApprovalStatuses(session());
+  ensureApprovalStatuses(session());
   EXPECT_EQ(connection().queryValue("SELECT Description FROM Status WHERE Status = 'Q'").asText(), "Requested");
   EXPECT_EQ(connection().queryValue("SELECT Description FROM Status WHERE Status = 'P'").asText(), "Approved");
   connection().execute("DELETE FROM Status WHERE Status = 'Q'");
-  EnsureApprovalStatuses(session());
+  ensureApprovalStatuses(session());
   EXPECT_EQ(connection().queryValue("SELECT COUNT(*) FROM Status").asInteger(), 1);
 }
 

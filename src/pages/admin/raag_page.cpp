@@ -16,7 +16,7 @@ namespace pages {
 
 using util::TranslateText;
 
-TfrmManageRAAG::TfrmManageRAAG(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmManageRAAG::TfrmManageRAAG(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Manage RAAG"));
   lblAvail_.setCaption(TranslateText("Available")).setFor(lboxRAAGAvail_);
   lblRAAG_.setCaption(TranslateText("RAAG")).setFor(lboxRAAG_);
@@ -48,15 +48,15 @@ TfrmManageRAAG::TfrmManageRAAG(UserSessionState& state) : web::Page(state), sess
 }
 
 void TfrmManageRAAG::onCreate() {
-  if (const auto refusal = session::dataPagesRefusal(session_.Config)) {
+  if (const auto refusal = session::dataPagesRefusal(user_.Config)) {
     alert(*refusal);
     showSchedule(session());
     return;
   }
-  db::Connection& db = *session_.DB;
-  const std::vector<std::string> selection = data::RAAGResources(db);
+  db::Connection& db = *user_.DB;
+  const std::vector<std::string> selection = data::raagResources(db);
   std::vector<std::string> available;
-  for (std::string& resource : data::AllResourceNames(db)) {
+  for (std::string& resource : data::allResourceNames(db)) {
     // Whole names only: Room1 stays available while Room10 is in the selection.
     if (std::find(selection.begin(), selection.end(), resource) == selection.end()) {
       available.push_back(std::move(resource));
@@ -68,7 +68,7 @@ void TfrmManageRAAG::onCreate() {
 }
 
 void TfrmManageRAAG::guarded(void (TfrmManageRAAG::*step)()) {
-  if (const auto refusal = session::dataPagesRefusal(session_.Config)) {
+  if (const auto refusal = session::dataPagesRefusal(user_.Config)) {
     alert(*refusal);
     return;
   }
@@ -112,7 +112,7 @@ void TfrmManageRAAG::bbtnAllLeftAsyncClick() {
 void TfrmManageRAAG::btnSaveClick() {
   if (!changed_) return;
   try {
-    data::ReplaceRAAG(*session_.DB, lboxRAAG_.items());
+    data::replaceRaag(*user_.DB, lboxRAAG_.items());
   } catch (const db::Error& error) {
     // Rolled back: the table keeps the selection it had, and a later Save tries again.
     alert(error.reason());

@@ -32,7 +32,7 @@ class TfrmManageRAAG final : public web::Page {
   static void moveSelected(web::ListBox& from, web::ListBox& to);
   static void moveAll(web::ListBox& from, web::ListBox& to);
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   bool changed_ = false;
 
   web::Region& rgnPage_ = add<web::Region>("rgnPage", web::Region::Layout::kRow);

@@ -145,7 +145,7 @@ void RecordPage::loadKey(const std::string& key) {
   for (const DetailField& detail : fields_) {
     if (detail.column != secretColumn_) columns.push_back(detail.column);
   }
-  const auto row = data::ReadRecord(*user_.DB, key_.table, key, columns);
+  const auto row = data::readRecord(*user_.DB, key_.table, key, columns);
   if (!row) {
     clearFields();
     return;
@@ -159,7 +159,7 @@ void RecordPage::loadKey(const std::string& key) {
       continue;
     }
     const db::Value& value = (*row)[at++];
-    std::visit(Overloaded{[&](web::Edit* edit) { edit->setText(data::FieldText(value, locale)); },
+    std::visit(Overloaded{[&](web::Edit* edit) { edit->setText(data::fieldText(value, locale)); },
                           [&](web::ComboBox* combo) { combo->setText(value.asText()); },
                           [&](web::CheckBox* check) { check->setChecked(!value.isNull() && value.asBoolean()); }},
                detail.control);
@@ -268,7 +268,7 @@ std::optional<db::Value> RecordPage::storedValue(const DetailField& detail, bool
                             [](web::CheckBox* check) { return std::string(check->checked() ? "True" : "False"); }},
                  detail.control);
   if (detail.emptyIsZero && text.empty()) return db::Value(0);
-  return data::FieldValue(text, detail.kind, detail.column, user_.Config.locale);
+  return data::parseFieldText(text, detail.kind, detail.column, user_.Config.locale);
 }
 
 std::vector<data::ColumnValue> RecordPage::columnValues(bool updating) {
@@ -297,19 +297,19 @@ void RecordPage::btnSaveClick() {
   }
   db::Connection& db = *user_.DB;
   const std::string lookupKey = oldKey_.empty() ? edtKey_->text() : oldKey_;
-  if (data::CountRecords(db, key_.table, lookupKey) > 0) {
+  if (data::countRecords(db, key_.table, lookupKey) > 0) {
     // A refused update (a key taken by another record, a value the column cannot hold) is
     // shown, and the page goes back to browsing as after a save.
     beforeUpdate(lookupKey);
     try {
-      data::UpdateRecord(db, key_.table, lookupKey, columnValues(true));
+      data::updateRecord(db, key_.table, lookupKey, columnValues(true));
       afterUpdate(lookupKey);
     } catch (const db::Error& error) {
       alert(error.reason());
     }
   } else {
     // A refused insert leaves the page as it was; the error reaches the user as an alert.
-    data::InsertRecord(db, key_.table, columnValues(false));
+    data::insertRecord(db, key_.table, columnValues(false));
   }
   showBrowse();
   if (style_.saveEnablesDelete) btnDelete_.setEnabled(true);
@@ -319,7 +319,7 @@ void RecordPage::btnSaveClick() {
 void RecordPage::btnDeleteClick() {
   const std::string key = cboKey_->text();
   if (!key.empty()) {
-    data::DeleteRecord(*user_.DB, key_.table, key);
+    data::deleteRecord(*user_.DB, key_.table, key);
     afterDelete(key);
   }
   showBrowse();

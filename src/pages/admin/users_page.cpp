@@ -37,8 +37,8 @@ TfrmManageSecurity::TfrmManageSecurity(UserSessionState& state)
 }
 
 std::vector<std::string> TfrmManageSecurity::keyList() {
-  session::EnsureAdministrator(user());
-  return session::LoginIDs(user());
+  session::ensureAdministrator(user());
+  return session::loginIDs(user());
 }
 
 void TfrmManageSecurity::openRecords() {
@@ -49,7 +49,7 @@ void TfrmManageSecurity::openRecords() {
 void TfrmManageSecurity::afterRefill() { showDefaultPasswordNotice(); }
 
 void TfrmManageSecurity::showDefaultPasswordNotice() {
-  const bool usesDefault = session::AdministratorUsesDefaultPassword(user());
+  const bool usesDefault = session::administratorUsesDefaultPassword(user());
   lblDefaultPassword_->setVisible(usesDefault);
   // The Administrator may have set their own password here: the schedule's notice follows.
   if (user().Config.LoginID == session::kAdministratorLogin) user().defaultPasswordInUse = usesDefault;
@@ -75,14 +75,14 @@ std::optional<std::string> TfrmManageSecurity::saveRefusal() {
 void TfrmManageSecurity::afterKeyBoxLeft() { setFocus(*edtPassword_); }
 
 void TfrmManageSecurity::beforeUpdate(const std::string& key) {
-  const auto stored = data::ReadRecord(*user().DB, {"Security", "LoginID"}, key, {"Level"});
-  levelBefore_ = stored ? std::optional<char>(engine::EffectiveLevel(stored->front().asText())) : std::nullopt;
+  const auto stored = data::readRecord(*user().DB, {"Security", "LoginID"}, key, {"Level"});
+  levelBefore_ = stored ? std::optional<char>(engine::effectiveLevel(stored->front().asText())) : std::nullopt;
 }
 
 void TfrmManageSecurity::afterUpdate(const std::string& key) {
   // An empty password box keeps the stored password.
   const bool passwordChanged = !edtPassword_->text().empty();
-  const bool levelChanged = levelBefore_ && *levelBefore_ != engine::EffectiveLevel(cboLevel_->text());
+  const bool levelChanged = levelBefore_ && *levelBefore_ != engine::effectiveLevel(cboLevel_->text());
   if (passwordChanged || levelChanged) session().endOtherSessionsOf(key);
 }
 

@@ -56,13 +56,13 @@ std::vector<std::string> cateringChoices(const std::filesystem::path& dataFolder
 TfrmAddBooking::TfrmAddBooking(UserSessionState& state, EditorStart start,
                                std::optional<engine::DetachedOccurrence> detach)
     : web::Page(state),
-      session_(state.user()),
+      user_(state.user()),
       action_(state.user().Config.BookingAction),
       start_(std::move(start)),
       detach_(std::move(detach)) {
   buildControls();
   fillLists();
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   dedtUntill_.setText(util::formatDate(config.DefaultRecurEndDate(), config.locale));
   if (action_ == "A") {
     prepareNew();
@@ -78,7 +78,7 @@ TfrmAddBooking::TfrmAddBooking(UserSessionState& state, EditorStart start,
 }
 
 void TfrmAddBooking::buildControls() {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   const std::string hint = pageHint(action_);
   setTitle(hint);
   setHint(hint);
@@ -147,8 +147,8 @@ void TfrmAddBooking::buildControls() {
 }
 
 void TfrmAddBooking::fillLists() {
-  const config::TConfig& config = session_.Config;
-  db::Connection& db = *session_.DB;
+  const config::TConfig& config = user_.Config;
+  db::Connection& db = *user_.DB;
   times_ = booking::DayTimes(config.StartTime, config.EndTime, config.Interval);
   showTimes();
   cboTopic_.setItems(data::TopicList(db));
@@ -161,7 +161,7 @@ void TfrmAddBooking::fillLists() {
 }
 
 void TfrmAddBooking::prepareNew() {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   showFrequencyControls();
   cboResource_.setText(start_.resource);
   cboTopic_.setItemIndex(-1);
@@ -181,9 +181,9 @@ void TfrmAddBooking::prepareNew() {
 }
 
 void TfrmAddBooking::prepareFromLoaded() {
-  const config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
-  db::Connection& db = *session_.DB;
+  const config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
+  db::Connection& db = *user_.DB;
   const engine::TMeetRec& old = engine.OldMeetRec;
   const util::Date date = old.StartTime.date();
   if (old.Freq != "s") dedtUntill_.setText(util::formatDate(old.EndDate, config.locale));
@@ -242,12 +242,12 @@ booking::FrequencyFields TfrmAddBooking::frequencyFields() const {
 }
 
 void TfrmAddBooking::chooseTime(web::ComboBox& list, util::Time time) {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   list.setText(booking::TimeText(time, config.TimeFormat, config.locale));
 }
 
 void TfrmAddBooking::offerTime(util::Time time) {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   if (cboFrom_.indexOf(booking::TimeText(time, config.TimeFormat, config.locale)) >= 0) return;
   // Place in the scheduler day: a day past midnight counts its morning after its evening.
   const auto placeOf = [&config](util::Time t) {
@@ -260,7 +260,7 @@ void TfrmAddBooking::offerTime(util::Time time) {
 }
 
 void TfrmAddBooking::showTimes() {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   std::vector<std::string> texts;
   texts.reserve(times_.size());
   for (const util::Time t : times_) texts.push_back(booking::TimeText(t, config.TimeFormat, config.locale));
@@ -329,7 +329,7 @@ void TfrmAddBooking::showFrequencyControls() {
 // The weekly day and the monthly occurrence follow the date, as they were set for the date
 // the page opened with.
 void TfrmAddBooking::DateEdit1AsyncChange() {
-  const auto date = booking::ReadDate(DateEdit1_.text(), session_.Config.locale);
+  const auto date = booking::ReadDate(DateEdit1_.text(), user_.Config.locale);
   if (!date) return;
   edtR2C2_.setText(util::DayName(date->weekday()));
   if (dayDate_) dayBoxes_[dayDate_->weekday() - 1]->setChecked(false);
@@ -339,14 +339,14 @@ void TfrmAddBooking::DateEdit1AsyncChange() {
 }
 
 void TfrmAddBooking::cboResourceAsyncExit() {
-  db::Connection& db = *session_.DB;
+  db::Connection& db = *user_.DB;
   const std::string resource = cboResource_.text();
   if (cboContact_.itemIndex() < 0) cboContact_.setText(data::ResourceDefaultContact(db, resource));
   if (cboTopic_.itemIndex() < 0) cboTopic_.setText(data::ResourceDefaultTopic(db, resource));
 }
 
 void TfrmAddBooking::cboTopicAsyncChange() {
-  const std::int32_t minutes = data::TopicDuration(*session_.DB, cboTopic_.text());
+  const std::int32_t minutes = data::TopicDuration(*user_.DB, cboTopic_.text());
   const int from = cboFrom_.itemIndex();
   if (minutes <= 0 || from < 0) return;
   const util::DateTime end = util::DateTime(util::Date(), times_[static_cast<std::size_t>(from)]).addMinutes(minutes);
@@ -356,8 +356,8 @@ void TfrmAddBooking::cboTopicAsyncChange() {
 void TfrmAddBooking::normaliseCountField(web::Edit& field) { field.setText(booking::NormaliseCount(field.text())); }
 
 void TfrmAddBooking::openSelector(booking::SelectorKind kind) {
-  const config::TConfig& config = session_.Config;
-  db::Connection& db = *session_.DB;
+  const config::TConfig& config = user_.Config;
+  db::Connection& db = *user_.DB;
   web::TrustedHtml options;
   switch (kind) {
     case booking::SelectorKind::kResource:
@@ -371,7 +371,7 @@ void TfrmAddBooking::openSelector(booking::SelectorKind kind) {
       break;
   }
   const booking::SelectorSpec& spec = booking::SelectorSpecOf(kind);
-  const std::string templateText = util::ReadTextFile(session_.environment().home / "Files" / "Selector.html");
+  const std::string templateText = util::ReadTextFile(user_.environment().home / "Files" / "Selector.html");
   // Served to this session only: another user's selector never shows this one's lists.
   const std::string url = session().publishFile(booking::FillSelectorTemplate(templateText, options, spec),
                                                 "text/html; charset=utf-8", std::string(spec.fileName));

@@ -70,7 +70,7 @@ class TfrmAddBooking final : public web::Page {
   // Saves once per resource, in order; true when the editor may close.
   bool saveEachResource(const Entered& entered);
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   std::string action_;
   EditorStart start_;
   std::optional<engine::DetachedOccurrence> detach_;

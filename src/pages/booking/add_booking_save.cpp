@@ -67,7 +67,7 @@ std::string joined(const std::vector<std::string>& entries, std::string_view sep
 
 void TfrmAddBooking::bitbtnOKClick() {
   if (action_ == "V") {
-    session_.Config.BookingAction = "N";
+    user_.Config.BookingAction = "N";
     return;
   }
   Entered entered;
@@ -77,12 +77,12 @@ void TfrmAddBooking::bitbtnOKClick() {
   }
   if (!saveEachResource(entered)) return;
   // The schedule opens where the booking now is.
-  session_.SessionDate = entered.date;
+  user_.SessionDate = entered.date;
   showSchedule(session());
 }
 
 std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   const util::Date today = config.clock().today();
 
   entered.resources = booking::ListEntries(cboResource_.text(), ';');
@@ -141,7 +141,7 @@ std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {
   }
   // The booking's own times are tested, so a lunch-hour entry does not refuse the afternoon.
   for (const std::string& resource : entered.resources) {
-    if (unavailableAt(*session_.DB, resource, entered.date, entered.from, entered.to)) {
+    if (unavailableAt(*user_.DB, resource, entered.date, entered.from, entered.to)) {
       return resource + " " + TranslateText("is not available on this day.");
     }
   }
@@ -165,9 +165,9 @@ std::optional<std::string> TfrmAddBooking::fieldRefusal(Entered& entered) {
 }
 
 void TfrmAddBooking::prepareSave(const Entered& entered, const std::string& resource) {
-  const config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
-  db::Connection& db = *session_.DB;
+  const config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
+  db::Connection& db = *user_.DB;
   const std::string freq = booking::BuildFreq(entered.frequency);
   const bool endsNextDay = booking::SlotOf(entered.to, config.DayStartHour, config.Interval, false) <
                            booking::SlotOf(entered.from, config.DayStartHour, config.Interval, true);
@@ -197,7 +197,7 @@ void TfrmAddBooking::prepareSave(const Entered& entered, const std::string& reso
   booking.Notes = edtNotes_.text();
   booking.Attendees = edtAttendees_.text();
   booking.Catering = edtCatering_.text();
-  booking.Status = engine::SavedStatus(config.AccessLevel, config.RequireBookingApproval,
+  booking.Status = engine::savedStatus(config.AccessLevel, config.RequireBookingApproval,
                                        data::StatusForDescription(db, cboStatus_.text()));
   booking.Freq = freq;
   booking.Color = cboColor_.itemIndex() < 0 ? data::kNoColor : data::ColorValue(cboColor_.text());
@@ -207,7 +207,7 @@ void TfrmAddBooking::prepareSave(const Entered& entered, const std::string& reso
 }
 
 bool TfrmAddBooking::saveEachResource(const Entered& entered) {
-  engine::TSchedule& engine = *session_.Schedule;
+  engine::TSchedule& engine = *user_.Schedule;
   std::vector<std::string> unsaved;
   for (std::size_t i = 0; i < entered.resources.size(); ++i) {
     const std::string& resource = entered.resources[i];
@@ -215,9 +215,8 @@ bool TfrmAddBooking::saveEachResource(const Entered& entered) {
     engine.CapacityRefused = false;
     bool saved = false;
     if (detach_) {
-      saved = engine::DetachOccurrence(engine, *detach_, [&engine] {
-        return engine.SaveBooking() ? std::string() : engine.Message;
-      });
+      saved = engine::detachOccurrence(engine, *detach_,
+                                       [&engine] { return engine.SaveBooking() ? std::string() : engine.Message; });
       if (saved) detach_.reset();
     } else {
       saved = engine.SaveBooking();

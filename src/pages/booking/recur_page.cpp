@@ -17,7 +17,7 @@ using util::TranslateText;
 
 TfrmRecur::TfrmRecur(UserSessionState& state, std::int64_t bookingId, bool openEditor, std::optional<PendingMove> move)
     : web::Page(state),
-      session_(state.user()),
+      user_(state.user()),
       bookingId_(bookingId),
       openEditor_(openEditor),
       move_(std::move(move)),
@@ -54,39 +54,39 @@ void TfrmRecur::bitbtnOKClick() {
 }
 
 void TfrmRecur::deleteChosen(bool onlyThisOne) {
-  engine::TSchedule& engine = *session_.Schedule;
+  engine::TSchedule& engine = *user_.Schedule;
   // The owner rule holds for every delete, not only for one-time bookings.
-  if (const auto refusal = session::deleteOthersBookingRefusal(session_.Config, engine.OldMeetRec.LoginID.str())) {
+  if (const auto refusal = session::deleteOthersBookingRefusal(user_.Config, engine.OldMeetRec.LoginID.str())) {
     alert(*refusal);
     showSchedule(session());
     return;
   }
   if (onlyThisOne) {
-    if (!engine::DetachOccurrence(engine, {bookingId_, session_.SessionDate})) {
+    if (!engine::detachOccurrence(engine, {bookingId_, user_.SessionDate})) {
       alert(engine.Message);
       return;
     }
   } else {
-    engine::DeleteSeries(engine, bookingId_);
+    engine::deleteSeries(engine, bookingId_);
     if (!engine.Message.empty()) alert(engine.Message);
   }
   showSchedule(session());
 }
 
 void TfrmRecur::editChosen(bool onlyThisOne) {
-  engine::TSchedule& engine = *session_.Schedule;
-  config::TConfig& config = session_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
+  config::TConfig& config = user_.Config;
   if (!onlyThisOne) {
     // The whole series: the editor edits it; a drag of the series is dropped.
     if (openEditor_) {
-      showBookingEditor(session(), EditorStart{engine.OldMeetRec.Resource, session_.SessionDate, {}, {}});
+      showBookingEditor(session(), EditorStart{engine.OldMeetRec.Resource, user_.SessionDate, {}, {}});
     } else {
       showSchedule(session());
     }
     return;
   }
-  const engine::DetachedOccurrence occurrence{bookingId_, session_.SessionDate};
-  if (!engine::IsLiveOccurrence(engine, occurrence)) {
+  const engine::DetachedOccurrence occurrence{bookingId_, user_.SessionDate};
+  if (!engine::isLiveOccurrence(engine, occurrence)) {
     alert(TranslateText("This appointment no longer exists."));
     return;
   }
@@ -102,8 +102,8 @@ void TfrmRecur::editChosen(bool onlyThisOne) {
   config.BookingAction = "R";
   if (move_) {
     // Cancelled and moved in one transaction: a refused move leaves the series as it was.
-    if (!engine::DetachOccurrence(engine, occurrence,
-                                  [&] { return ApplyPendingMove(session_, *move_, bookingId_, -1); })) {
+    if (!engine::detachOccurrence(engine, occurrence,
+                                  [&] { return ApplyPendingMove(user_, *move_, bookingId_, -1); })) {
       alert(engine.Message);
     }
     showSchedule(session());

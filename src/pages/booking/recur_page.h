@@ -31,7 +31,7 @@ class TfrmRecur final : public web::Page {
   void deleteChosen(bool onlyThisOne);
   void editChosen(bool onlyThisOne);
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   std::int64_t bookingId_;
   bool openEditor_;
   std::optional<PendingMove> move_;

@@ -17,10 +17,10 @@ namespace pages {
 
 using util::TranslateText;
 
-TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries,
-                       std::string selectedResource, std::string dateText)
-    : web::Page(state), session_(state.user()) {
-  const config::TConfig& config = session_.Config;
+TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourceEntries, std::string selectedResource,
+                       std::string dateText)
+    : web::Page(state), user_(state.user()) {
+  const config::TConfig& config = user_.Config;
   const std::string title = TranslateText("Find Existing Booking");
   setTitle(title);
   setHint(title);
@@ -56,8 +56,8 @@ TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourc
 }
 
 void TfrmSearch::btnFindClick() {
-  const config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
+  const config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
   const auto from = booking::ReadDate(dteFrom_.text(), config.locale);
   if (!from) {
     alert(booking::InvalidDateMessage(dteFrom_.text()));
@@ -77,7 +77,7 @@ void TfrmSearch::btnFindClick() {
   engine.SeriesEnd = *to;
   engine.BookStart = util::DateTime(util::Date(), config.StartTime);
   engine.BookEnd = util::DateTime(util::Date(), config.EndTime);
-  engine.Category = session_.SessionCategory;
+  engine.Category = user_.SessionCategory;
   engine::ExpansionRequest request;
   request.search = true;
   request.resource = util::trimBlanks(cboRoom_.text());
@@ -90,8 +90,8 @@ void TfrmSearch::btnFindClick() {
   request.attendee = edtAttendees_.text();
   request.rowLimit = engine::kMaxSearchResults;
   const bool cut = engine::RunExpansion(engine, request).cut;
-  engine::OpenSearchResults(engine, session_.qrySearch);
-  session_.SearchForward = true;
+  engine::openSearchResults(engine, user_.qrySearch);
+  user_.SearchForward = true;
   showSearchResults(session(), cut ? TranslateText("Only the first") + " " +
                                           std::to_string(engine::kMaxSearchResults) + " " +
                                           TranslateText("bookings are shown; narrow the search.")

@@ -30,7 +30,7 @@ class TfrmSearch final : public web::Page {
   void bitbtnCancelClick();
   void bnHelpClick();
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
 
   web::Region& rgnSearch_ = add<web::Region>("rgnSearch", web::Region::Layout::kColumn);
   web::Region& rgnFields_ = rgnSearch_.add<web::Region>("rgnFields", web::Region::Layout::kForm);

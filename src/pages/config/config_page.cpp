@@ -81,7 +81,7 @@ web::Label& TfrmConfig::label(web::Container& parent, std::string name, std::str
   return parent.add<web::Label>(std::move(name), TranslateText(caption));
 }
 
-TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Quorval Configuration"));
 
   grpProgramOptions_.setCaption(TranslateText("Program options"));
@@ -197,7 +197,7 @@ TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), session_(sta
 }
 
 void TfrmConfig::guarded(void (TfrmConfig::*step)()) {
-  if (const auto refusal = session::configurationPageRefusal(session_.Config)) {
+  if (const auto refusal = session::configurationPageRefusal(user_.Config)) {
     alert(*refusal);
     return;
   }
@@ -205,26 +205,26 @@ void TfrmConfig::guarded(void (TfrmConfig::*step)()) {
 }
 
 void TfrmConfig::onCreate() {
-  if (const auto refusal = session::configurationPageRefusal(session_.Config)) {
+  if (const auto refusal = session::configurationPageRefusal(user_.Config)) {
     alert(*refusal);
     showSchedule(session());
     return;
   }
   PageControl1_.setActiveIndex(0);
   // Another session may have saved the settings since this one read them.
-  session_.Config.ReadOptions();
+  user_.Config.ReadOptions();
   fillControls();
   fillBlocks();
-  const std::filesystem::path bulletin = session_.Config.DataFolder / kBulletinFile;
+  const std::filesystem::path bulletin = user_.Config.DataFolder / kBulletinFile;
   if (std::filesystem::exists(bulletin)) memBulletin_.setText(util::ReadTextFile(bulletin));
   data::ResourceListRequest everyResource;
   everyResource.category = TranslateText("All");
-  lbResources_.setItems(data::ResourceList(*session_.DB, session_.Config, everyResource));
+  lbResources_.setItems(data::ResourceList(*user_.DB, user_.Config, everyResource));
   applyEnablingRules();
 }
 
 void TfrmConfig::fillControls() {
-  const config::TConfig& c = session_.Config;
+  const config::TConfig& c = user_.Config;
   const config::TMail& mail = c.Mail;
   const std::pair<web::CheckBox*, bool> boxes[] = {
       {&chkContact_, c.Contact},
@@ -298,14 +298,14 @@ void TfrmConfig::fillControls() {
   edtEmailPassword_.setText("");
   edtDomain_.setText(mail.Domain);
   edtDefaultFromEMailAddress_.setText(mail.DefaultFromEMailAddress);
-  edtReminderDayRange_.setText(data::FieldText(db::Value(mail.ReminderDayRange), c.locale));
+  edtReminderDayRange_.setText(data::fieldText(db::Value(mail.ReminderDayRange), c.locale));
   edtCateringEmail_.setText(c.CateringEmail);
 
   for (std::size_t i = 0; i < std::size(kTermFields); ++i) terms_[i]->setText(c.*kTermFields[i]);
 }
 
 void TfrmConfig::fillBlocks() {
-  const std::filesystem::path file = data::BlockFile::PathFor(session_.Config);
+  const std::filesystem::path file = data::BlockFile::pathFor(user_.Config);
   FillBlocksTree(TreeView1_, std::filesystem::exists(file) ? util::ReadTextFile(file) : std::string());
 }
 
@@ -337,7 +337,7 @@ void TfrmConfig::applyEnablingRules() {
 
 void TfrmConfig::chkRequireBookingApprovalClick() {
   // At once, whether or not the page is saved later: bookings waiting for approval need them.
-  if (chkRequireBookingApproval_.checked()) session::EnsureApprovalStatuses(session_);
+  if (chkRequireBookingApproval_.checked()) session::ensureApprovalStatuses(user_);
 }
 
 void TfrmConfig::btnRestoreDefaultsClick() {

@@ -60,7 +60,7 @@ class TfrmConfig final : public web::Page {
   void guarded(void (TfrmConfig::*step)());
   web::Label& label(web::Container& parent, std::string name, std::string caption);
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
 
   web::TabControl& PageControl1_ = add<web::TabControl>("PageControl1");
 

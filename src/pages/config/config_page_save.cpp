@@ -55,16 +55,16 @@ ConfigEntries TfrmConfig::entries() const {
 bool TfrmConfig::blocksHoldOneTypeEach() {
   for (const config::ResourceBlock& block : TreeBlocks(TreeView1_)) {
     if (block.members.empty()) continue;
-    const std::string category = data::ResourceCategory(*session_.DB, block.members.front());
+    const std::string category = data::ResourceCategory(*user_.DB, block.members.front());
     for (const std::string& member : block.members) {
-      if (data::ResourceCategory(*session_.DB, member) != category) return false;
+      if (data::ResourceCategory(*user_.DB, member) != category) return false;
     }
   }
   return true;
 }
 
 void TfrmConfig::btnOKClick() {
-  auto refusal = CheckConfigEntries(entries(), session_.Config.locale);
+  auto refusal = CheckConfigEntries(entries(), user_.Config.locale);
   if (!refusal && chkBlocksMustContainSameType_.checked() && !blocksHoldOneTypeEach()) {
     refusal = ConfigRefusal{TranslateText("Each resource block can only contain resources of the same type."),
                             ConfigTab::kResourceBlocks};
@@ -81,7 +81,7 @@ void TfrmConfig::btnOKClick() {
   saveDataFiles();
   saveEndDate();
   // A settings file that could not be written is said so; the page stays for another try.
-  if (const std::string failure = session_.Config.SaveOptions(); !failure.empty()) {
+  if (const std::string failure = user_.Config.SaveOptions(); !failure.empty()) {
     alert(TranslateText("The settings could not be saved:") + " " + failure);
     return;
   }
@@ -90,13 +90,12 @@ void TfrmConfig::btnOKClick() {
 
 void TfrmConfig::saveTemplateFiles() {
   for (std::size_t i = 0; i < config::kEMailTemplateDefaults.size(); ++i) {
-    util::WriteTextFile(mailScripts_[i]->text(),
-                        session_.Config.DataFolder / config::kEMailTemplateDefaults[i].fileName);
+    util::WriteTextFile(mailScripts_[i]->text(), user_.Config.DataFolder / config::kEMailTemplateDefaults[i].fileName);
   }
 }
 
 void TfrmConfig::saveSettings() {
-  config::TConfig& c = session_.Config;
+  config::TConfig& c = user_.Config;
   const util::LocaleSettings& locale = c.locale;
   c.Contact = chkContact_.checked();
   c.AllowDoubleBooking = chkAllowDoubleBooking_.checked();
@@ -122,9 +121,9 @@ void TfrmConfig::saveSettings() {
   c.UnavailableColor = data::ColorValue(ccboUnavailableColor_.text());
   c.SetDayTimes(*util::parseTime(cedtStart_.text(), locale), *util::parseTime(cedtEnd_.text(), locale));
   c.Interval = *config::TypedWholeNumber(&config::TConfig::Interval, edtInc_.text());
-  if (session_.Schedule) {
-    session_.Schedule->DayStart = c.StartTime;
-    session_.Schedule->DayEnd = c.EndTime;
+  if (user_.Schedule) {
+    user_.Schedule->DayStart = c.StartTime;
+    user_.Schedule->DayEnd = c.EndTime;
   }
 
   c.ScheduleItemLines = config::splitLines(memScheduleItemScript_.text());
@@ -165,29 +164,29 @@ void TfrmConfig::saveSettings() {
 
 void TfrmConfig::saveDataFiles() {
   try {
-    util::WriteTextFile(memBulletin_.text(), session_.Config.DataFolder / kBulletinFile);
+    util::WriteTextFile(memBulletin_.text(), user_.Config.DataFolder / kBulletinFile);
   } catch (const std::exception&) {
     alert(TranslateText("Could not write to file.  You may lack user rights."));
   }
   try {
-    config::WriteResourceBlocks(TreeBlocks(TreeView1_), data::BlockFile::PathFor(session_.Config));
+    config::WriteResourceBlocks(TreeBlocks(TreeView1_), data::BlockFile::pathFor(user_.Config));
   } catch (const std::exception& failure) {
     alert(failure.what());
   }
 }
 
 void TfrmConfig::saveEndDate() {
-  config::TConfig& c = session_.Config;
+  config::TConfig& c = user_.Config;
   const util::Date previous = c.DefaultRecurEndDate();
   const bool useDefault = chkDefaultEndDate_.checked();
   const util::Date entered = useDefault ? config::kBuiltInRecurEndDate : *util::parseDate(dedtEndDate_.text(), c.locale);
   const bool changed = useDefault != c.DefaultEndDate || (!useDefault && entered != c.EndDate);
   c.DefaultEndDate = useDefault;
   c.EndDate = entered;
-  if (!changed || !session_.Schedule) return;
+  if (!changed || !user_.Schedule) return;
   // Series that ran to the old end date run to the new one; unless double booking is
   // allowed, none moves when one of them would then conflict.
-  const std::int64_t conflicting = session_.Schedule->ChangeDefaultEndDate(
+  const std::int64_t conflicting = user_.Schedule->ChangeDefaultEndDate(
       previous, c.AllowDoubleBooking, [](engine::TSchedule& engine) { return engine.ResourceConflict(); });
   if (conflicting >= 0) {
     alert(TranslateText("Recurring bookings were not moved to the new end date: booking") + " " +

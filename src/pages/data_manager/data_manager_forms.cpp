@@ -105,7 +105,7 @@ bool TfrmTables::hiddenInGrid(const data::TableBrowser& browser, std::size_t col
 void TfrmTables::showGrid(bool followCurrent) {
   TableState& state = tableState(gridTable_);
   data::TableBrowser& browser = *state.browser;
-  const util::LocaleSettings& locale = session_.Config.locale;
+  const util::LocaleSettings& locale = user_.Config.locale;
   const std::int64_t count = browser.rowCount();
   const int pages = std::max<int>(1, static_cast<int>((count + kGridPageSize - 1) / kGridPageSize));
   if (followCurrent && state.current) {
@@ -160,7 +160,7 @@ void TfrmTables::fillDetailForm() {
     detailLabels_[f]->setCaption(browser.columnCaption(detailColumns_[f]) + ":");
     detailEdits_[f]->setReadOnly(column.identity);
     const bool fromRow = state.mode != Mode::kInsert && state.current;
-    detailEdits_[f]->setText(fromRow ? DataFieldText(state.current->values[detailColumns_[f]], session_.Config.locale)
+    detailEdits_[f]->setText(fromRow ? DataFieldText(state.current->values[detailColumns_[f]], user_.Config.locale)
                                      : std::string());
   }
 }
@@ -170,7 +170,7 @@ void TfrmTables::fillRecordForm(RecordTab& tab) {
   const data::TableBrowser& browser = *state.browser;
   const bool editing = state.mode != Mode::kBrowse;
   const bool fromRow = state.mode != Mode::kInsert && state.current;
-  const util::LocaleSettings& locale = session_.Config.locale;
+  const util::LocaleSettings& locale = user_.Config.locale;
   for (BoundField& field : tab.fields) {
     const auto index = browser.columnIndex(field.column);
     const db::Value value = fromRow && index ? state.current->values[*index] : db::Value();
@@ -184,13 +184,13 @@ void TfrmTables::fillRecordForm(RecordTab& tab) {
       std::vector<std::string> items;
       switch (field.lookup) {
         case BoundField::Lookup::kResources:
-          items = data::AllResourceNames(*session_.DB);
+          items = data::allResourceNames(*user_.DB);
           break;
         case BoundField::Lookup::kContacts:
-          items = data::ContactList(*session_.DB);
+          items = data::ContactList(*user_.DB);
           break;
         case BoundField::Lookup::kStatus:
-          items = data::StatusList(*session_.DB);
+          items = data::StatusList(*user_.DB);
           break;
         case BoundField::Lookup::kNone:
           break;
@@ -218,7 +218,7 @@ void TfrmTables::fillForms() {
 
 std::vector<data::ColumnAssignment> TfrmTables::typedValues(TableState& state) {
   const data::TableBrowser& browser = *state.browser;
-  const util::LocaleSettings& locale = session_.Config.locale;
+  const util::LocaleSettings& locale = user_.Config.locale;
   const bool inserting = state.mode == Mode::kInsert;
   std::vector<data::ColumnAssignment> values;
   // New rows get the database's defaults for what was left empty.

@@ -40,7 +40,7 @@ constexpr int kDetailFields = 16;
 
 }  // namespace
 
-TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Data Manager"));
   const std::pair<web::ImageButton*, const char*> hints[] = {{&btnMain_, "Return to schedule"},
                                                              {&btnOptions_, "set configuration options"},
@@ -84,7 +84,7 @@ TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), session_(sta
 }
 
 void TfrmTables::onCreate() {
-  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
+  if (auto refusal = session::dataPagesRefusal(user_.Config)) {
     alert(*refusal);
     showSchedule(session());
     return;
@@ -95,20 +95,20 @@ void TfrmTables::onCreate() {
 }
 
 void TfrmTables::guarded(const std::function<void()>& handler) {
-  if (auto refusal = session::dataPagesRefusal(session_.Config)) {
+  if (auto refusal = session::dataPagesRefusal(user_.Config)) {
     alert(*refusal);
     return;
   }
   handler();
 }
 
-bool TfrmTables::gridAllowed() const { return engine::EffectiveLevel(session_.Config.AccessLevel) == 'A'; }
+bool TfrmTables::gridAllowed() const { return engine::effectiveLevel(user_.Config.AccessLevel) == 'A'; }
 
 TfrmTables::TableState& TfrmTables::tableState(const std::string& table) {
   const std::string key = util::toLowerAscii(table);
   TableState& state = tables_[key];
   if (state.browser == nullptr) {
-    state.browser = std::make_unique<data::TableBrowser>(*session_.DB, table);
+    state.browser = std::make_unique<data::TableBrowser>(*user_.DB, table);
     state.current = state.browser->first();
   }
   return state;

@@ -92,7 +92,7 @@ class TfrmTables final : public web::Page {
   void post(TableState& state);
   void cancelEdit(TableState& state);
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   std::map<std::string, TableState> tables_;  // by the table's name in lower case
   std::string gridTable_;                     // the table the grid shows
   std::string navigatorTable_;                // the table the navigator works on

@@ -33,7 +33,7 @@ std::string dateFieldFormat(const util::LocaleSettings& locale) {
 }  // namespace
 
 TfrmReports::TfrmReports(UserSessionState& state, std::string resource)
-    : web::Page(state), session_(state.user()), preselectedResource_(std::move(resource)) {
+    : web::Page(state), user_(state.user()), preselectedResource_(std::move(resource)) {
   setTitle(TranslateText("Reports"));
   const std::pair<web::ImageButton*, const char*> hints[] = {
       {&btnPreview_, "Preview report"},  {&btnSchedule_, "Return to schedule"}, {&btnOptions_, "set configuration options"},
@@ -60,7 +60,7 @@ TfrmReports::TfrmReports(UserSessionState& state, std::string resource)
 }
 
 void TfrmReports::onCreate() {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   if (!config.ResourceTerm.empty()) {
     lblRoom_.setCaption(config.ResourceTerm + ":");
   }
@@ -75,11 +75,11 @@ void TfrmReports::onCreate() {
   rgReport_.setItems(reports::ListReportTemplates(config.ReportsFolder));
   rgReport_.setItemIndex(rgReport_.items().empty() ? -1 : 0);
 
-  std::vector<std::string> categories = data::CategoryList(*session_.DB);
+  std::vector<std::string> categories = data::CategoryList(*user_.DB);
   categories.push_back(TranslateText("All"));
   cboCategory_.setItems(std::move(categories));
   cboCategory_.setItemIndex(static_cast<int>(cboCategory_.items().size()) - 1);
-  std::vector<std::string> contacts = data::ContactList(*session_.DB);
+  std::vector<std::string> contacts = data::ContactList(*user_.DB);
   contacts.push_back(TranslateText("All"));
   cboContact_.setItems(std::move(contacts));
   cboContact_.setItemIndex(static_cast<int>(cboContact_.items().size()) - 1);
@@ -88,11 +88,11 @@ void TfrmReports::onCreate() {
   request.withBlocks = config.EnableBlocks;
   request.category = TranslateText("All");
   request.extraEntry = TranslateText("All Resources");
-  request.date = session_.SessionDate;
-  cboRoom_.setItems(data::ResourceList(*session_.DB, config, request));
+  request.date = user_.SessionDate;
+  cboRoom_.setItems(data::ResourceList(*user_.DB, config, request));
   cboRoom_.setText(preselectedResource_);
 
-  const std::string today = util::formatDate(session_.SessionDate, config.locale);
+  const std::string today = util::formatDate(user_.SessionDate, config.locale);
   for (web::DateField* box : {&dedtFrom_, &dedtTo_}) {
     box->setDateFormat(dateFieldFormat(config.locale));
     box->setText(today);
@@ -101,9 +101,9 @@ void TfrmReports::onCreate() {
 
 void TfrmReports::rgReportClick() {
   if (rgReport_.itemIndex() < 0) return;
-  const auto file = session_.Config.ReportsFolder / (rgReport_.text() + std::string(reports::kTemplateExtension));
+  const auto file = user_.Config.ReportsFolder / (rgReport_.text() + std::string(reports::kTemplateExtension));
   const reports::Report report = reports::Report::load(file);
-  enabled_ = data::ReportFilterSwitchesFor(report.variableText("SQL"));
+  enabled_ = data::reportFilterSwitchesFor(report.variableText("SQL"));
   applyFilterSwitches();
 }
 
@@ -126,7 +126,7 @@ void TfrmReports::btnPreviewClick() {
   choice.sort = static_cast<data::ReportSort>(std::max(0, rgSort_.itemIndex()));
   choice.enabled = enabled_;
   const reports::PreviewResult result =
-      reports::RunReportPreview(session_, choice, reports::reportFilesFolder(session_.environment().home));
+      reports::RunReportPreview(user_, choice, reports::reportFilesFolder(user_.environment().home));
   for (const std::string& message : result.messages) alert(message);
   // The file is this session's: served to it alone and deleted when the session ends.
   if (result.pdf) openWindow(session().publishFile(*result.pdf, "application/pdf"));

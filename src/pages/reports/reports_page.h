@@ -35,7 +35,7 @@ class TfrmReports final : public web::Page {
   void IWImageFile1Click();
   void applyFilterSwitches();
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   std::string preselectedResource_;
   // The filters the chosen template allows; all until a template is clicked.
   data::ReportFilterSwitches enabled_;

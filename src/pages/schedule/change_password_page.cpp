@@ -12,7 +12,7 @@ namespace pages {
 
 using util::TranslateText;
 
-TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Change Password"));
   rgnChange_.setCaption(TranslateText("Change Password"));
   lblOldPassword_.setCaption(TranslateText("Enter old password:")).setFor(edtOldPassword_);
@@ -29,8 +29,8 @@ TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(stat
 
 void TfrmChangePassword::OKBtnClick() {
   const std::string& address = session().peerAddress();
-  const session::PasswordChangeOutcome outcome = session::ChangePassword(
-      session_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text(), address);
+  const session::PasswordChangeOutcome outcome =
+      session::changePassword(user_, edtOldPassword_.text(), edtNewPassword_.text(), edtNewPassword2_.text(), address);
   const auto refuseNew = [&](const std::string& message) {
     alert(message);
     setFocus(edtNewPassword_);
@@ -43,23 +43,23 @@ void TfrmChangePassword::OKBtnClick() {
       refuseNew(TranslateText("Passwords cannot be blank."));
       return;
     case session::PasswordChangeResult::kTooShort:
-      refuseNew(session::passwordTooShortMessage(session_.Config.MinPasswordLength));
+      refuseNew(session::passwordTooShortMessage(user_.Config.MinPasswordLength));
       return;
     case session::PasswordChangeResult::kTooLong:
       refuseNew(TranslateText(session::kPasswordTooLongMessage));
       return;
     case session::PasswordChangeResult::kInvalidPassword:
-      session().log(session::failedLoginLogLine(session_.Config.LoginID, address, "wrong old password"));
+      session().log(session::failedLoginLogLine(user_.Config.LoginID, address, "wrong old password"));
       alert(TranslateText("Invalid password."));
       return;
     case session::PasswordChangeResult::kTooManyAttempts:
       session().log(
-          session::failedLoginLogLine(session_.Config.LoginID, address, "refused after too many wrong old passwords"));
+          session::failedLoginLogLine(user_.Config.LoginID, address, "refused after too many wrong old passwords"));
       alert(session::tooManyAttemptsMessage(outcome.retryAfter));
       return;
     case session::PasswordChangeResult::kChanged:
       // Whoever knew the old password is signed out everywhere else.
-      session().endOtherSessionsOf(session_.Config.LoginID);
+      session().endOtherSessionsOf(user_.Config.LoginID);
       alert(TranslateText("Password changed."));
       showSchedule(session());
       return;

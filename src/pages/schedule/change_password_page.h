@@ -20,7 +20,7 @@ class TfrmChangePassword final : public web::Page {
   void OKBtnClick();
   void CancelBtnClick();
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   web::Region& rgnChange_ = add<web::Region>("rgnChange", web::Region::Layout::kColumn);
   web::Region& rgnFields_ = rgnChange_.add<web::Region>("rgnFields", web::Region::Layout::kForm);
   web::Label& lblOldPassword_ = rgnFields_.add<web::Label>("lblOldPassword");

@@ -11,7 +11,7 @@ namespace pages {
 
 using util::TranslateText;
 
-TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Login"));
   rgnLogin_.setCaption(TranslateText("Login"));
   lblLogin_.setCaption(TranslateText("Login ID:")).setFor(cboLogin_);
@@ -26,8 +26,8 @@ TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), session_(state
 void TfrmLogin::onCreate() {
   const web::Session::Arrival& arrival = session().arrival();
   lblSessionEnded_.setVisible(arrival.afterEndedSession);
-  session::EnsureAdministrator(session_);
-  cboLogin_.setItems(session::LoginIDs(session_));
+  session::ensureAdministrator(user_);
+  cboLogin_.setItems(session::loginIDs(user_));
   // The remembered name comes from the browser: it only picks an entry of the list.
   const int last = arrival.lastUser.empty() ? -1 : cboLogin_.indexOf(arrival.lastUser);
   cboLogin_.setItemIndex(last < 0 ? 0 : last);
@@ -37,7 +37,7 @@ void TfrmLogin::onCreate() {
 void TfrmLogin::btnOKClick() {
   const std::string loginID = cboLogin_.text();
   const std::string& address = session().peerAddress();
-  const session::LoginOutcome outcome = session::Login(session_, loginID, edtPassword_.text(), address);
+  const session::LoginOutcome outcome = session::Login(user_, loginID, edtPassword_.text(), address);
   const auto refuse = [&](const char* why, const std::string& message) {
     session().log(session::failedLoginLogLine(loginID, address, why));
     alert(message);
@@ -58,8 +58,8 @@ void TfrmLogin::btnOKClick() {
     case session::LoginResult::kLoggedIn:
       // The id the browser held before the login must not carry the login's rights.
       session().renewIdentity();
-      session().markSignedIn(session_.Config.LoginID);
-      session().rememberUser(session_.Config.LoginID);
+      session().markSignedIn(user_.Config.LoginID);
+      session().rememberUser(user_.Config.LoginID);
       showSchedule(session());
       return;
   }
@@ -68,7 +68,7 @@ void TfrmLogin::btnOKClick() {
 // Back to the schedule when someone is logged in (the login stays in force); otherwise
 // there is nothing to go back to, so the session ends.
 void TfrmLogin::btnCancelClick() {
-  if (!session_.Config.LoginID.empty()) {
+  if (!user_.Config.LoginID.empty()) {
     showSchedule(session());
   } else {
     endSession(TranslateText("Goodbye!"));

@@ -24,7 +24,7 @@ class TfrmLogin final : public web::Page {
   void btnOKClick();
   void btnCancelClick();
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   web::Region& rgnLogin_ = add<web::Region>("rgnLogin", web::Region::Layout::kColumn);
   web::Label& lblSessionEnded_ = rgnLogin_.add<web::Label>("lblSessionEnded");
   web::Region& rgnFields_ = rgnLogin_.add<web::Region>("rgnFields", web::Region::Layout::kForm);

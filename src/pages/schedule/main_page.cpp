@@ -23,7 +23,7 @@ constexpr const char* kMakerUrl = "/Files/index.html#about";
 
 }  // namespace
 
-TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.user()) {
+TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Booking Schedule Version: ") + util::BuildNumber());
   buildMenu();
   buildToolbar();
@@ -36,7 +36,7 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), session_(state.u
   btnNextDate_.setHint(TranslateText("Next"));
   DateEdit1_.setMaxLength(20);
   // Read once at login (and at a password change): no hash is checked per page.
-  rgnDefaultPassword_.setVisible(session_.defaultPasswordInUse).setCssClass("q-banner");
+  rgnDefaultPassword_.setVisible(user_.defaultPasswordInUse).setCssClass("q-banner");
   lblDefaultPassword_.setCaption(
       TranslateText("The Administrator account still has the default password. Change it now, so that "
                     "nobody else can log in as Administrator."));
@@ -77,7 +77,7 @@ void TfrmMain::buildToolbar() {
       {"btnRefresh", "Refresh Schedule", "./Files/cal-refresh.gif", [this] { Refresh(); }},
   };
   // The views' buttons come between the refresh button and the options button.
-  for (const engine::ViewKind& view : engine::ViewKinds()) {
+  for (const engine::ViewKind& view : engine::viewKinds()) {
     if (view.tool.name.empty()) continue;
     std::string code(view.code);
     tools.push_back({view.tool.name, view.tool.hint, view.tool.image, [this, code] { ToggleView(code); }});
@@ -125,7 +125,7 @@ void TfrmMain::buildMenu() {
   bookings.add("mnuRefresh", TranslateText("Refresh &Schedule"), "Ctrl+R").onClick([this] { Refresh(); });
 
   web::MenuItem& view = MainMenu1_.add("mnuView", TranslateText("&View"));
-  for (const engine::ViewKind& kind : engine::ViewKinds()) {
+  for (const engine::ViewKind& kind : engine::viewKinds()) {
     if (kind.menuItem.empty()) continue;
     std::string code(kind.code);
     view.add(std::string(kind.menuItem), TranslateText(kind.caption), std::string(kind.shortcut))
@@ -190,8 +190,8 @@ void TfrmMain::helpClick(const std::string& page) { openWindow(page); }
 void TfrmMain::reportsClick() { showReports(session(), cboResource_.text()); }
 
 void TfrmMain::logoutClick() {
-  if (session_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
-  session::Logout(session_);
+  if (user_.Config.AccessLevel == "A") alert(TranslateText("Logged out as Administrator."));
+  session::Logout(user_);
   session().markSignedOut();
   showLogin(session());
 }

@@ -115,7 +115,7 @@ class TfrmMain final : public web::Page {
   };
   std::optional<ItemOrigin> itemOrigin(int index) const;
 
-  session::TIWUserSession& session_;
+  session::TIWUserSession& user_;
   // What each planner item shows, in item order: its resource as an index into
   // originResources_ (a month of every resource holds thousands of items, of few resources)
   // and its occurrence's date.

@@ -31,14 +31,14 @@ std::optional<std::int64_t> TfrmMain::selectedBooking() {
 }
 
 void TfrmMain::setDateFromItem(int index) {
-  if (!IsMonthView(session_.Config.GridState)) return;
-  if (const std::optional<ItemOrigin> origin = itemOrigin(index)) session_.SessionDate = origin->date;
+  if (!IsMonthView(user_.Config.GridState)) return;
+  if (const std::optional<ItemOrigin> origin = itemOrigin(index)) user_.SessionDate = origin->date;
 }
 
 void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Time> to) {
-  const config::TConfig& config = session_.Config;
-  const util::Date today = session_.clock().today();
-  if (booking::BeyondBookingLimit(session_.SessionDate, today, config.AllowBookingXMonthsInAdvance)) {
+  const config::TConfig& config = user_.Config;
+  const util::Date today = user_.clock().today();
+  if (booking::BeyondBookingLimit(user_.SessionDate, today, config.AllowBookingXMonthsInAdvance)) {
     alert(TranslateText("You cannot book that far in advance."));
     return;
   }
@@ -48,26 +48,26 @@ void TfrmMain::AddBooking(std::optional<util::Time> from, std::optional<util::Ti
   }
   const std::string resource = cboResource_.text();
   if (resource == TranslateText(kFindAvailable)) return;
-  if (!session::CanBookResource(session_, resource)) {
+  if (!session::CanBookResource(user_, resource)) {
     alert(TranslateText("You do not have permission to book the resource:") + resource + ".");
     return;
   }
-  session_.Config.BookingAction = "A";
-  session_.Schedule->OldMeetRec = engine::TMeetRec{};
-  showBookingEditor(session(), EditorStart{resource, session_.SessionDate, from, to});
+  user_.Config.BookingAction = "A";
+  user_.Schedule->OldMeetRec = engine::TMeetRec{};
+  showBookingEditor(session(), EditorStart{resource, user_.SessionDate, from, to});
 }
 
-void TfrmMain::BookForWholeDay() { AddBooking(session_.Config.StartTime, session_.Config.EndTime); }
+void TfrmMain::BookForWholeDay() { AddBooking(user_.Config.StartTime, user_.Config.EndTime); }
 
 void TfrmMain::EditBooking() {
   const std::optional<std::int64_t> id = selectedBooking();
   if (!id) return;
-  if (auto refusal = session::editBookingRefusal(session_.Config)) {
+  if (auto refusal = session::editBookingRefusal(user_.Config)) {
     alert(*refusal);
     return;
   }
   const int index = Planner1_.selectedIndex();
-  session_.Config.BookingAction = "E";
+  user_.Config.BookingAction = "E";
   SetDateFromColumn(Planner1_.item(index).column);
   setDateFromItem(index);
   OpenBooking(*id, true);
@@ -78,33 +78,33 @@ void TfrmMain::ViewBooking() {
   if (!id) return;
   const int index = Planner1_.selectedIndex();
   const std::optional<ItemOrigin> origin = itemOrigin(index);
-  if (session_.Config.RestrictResourceViewing && origin) {
-    if (auto refusal = session::viewResourceRefusal(session_, origin->resource)) {
+  if (user_.Config.RestrictResourceViewing && origin) {
+    if (auto refusal = session::viewResourceRefusal(user_, origin->resource)) {
       alert(*refusal);
       return;
     }
   }
-  session_.Config.BookingAction = "V";
+  user_.Config.BookingAction = "V";
   OpenBooking(*id, true);
 }
 
 void TfrmMain::CopyBooking() {
   const std::optional<std::int64_t> id = selectedBooking();
   if (!id) return;
-  if (IsMonthView(session_.Config.GridState)) return;
-  session_.Config.BookingAction = "C";
+  if (IsMonthView(user_.Config.GridState)) return;
+  user_.Config.BookingAction = "C";
   OpenBooking(*id, true);
 }
 
 void TfrmMain::DeleteBooking() {
   const std::optional<std::int64_t> id = selectedBooking();
   if (!id) return;
-  if (auto refusal = session::deleteBookingRefusal(session_.Config)) {
+  if (auto refusal = session::deleteBookingRefusal(user_.Config)) {
     alert(*refusal);
     return;
   }
   const int index = Planner1_.selectedIndex();
-  session_.Config.BookingAction = "D";
+  user_.Config.BookingAction = "D";
   SetDateFromColumn(Planner1_.item(index).column);
   setDateFromItem(index);
   OpenBooking(*id, false);
@@ -114,12 +114,12 @@ void TfrmMain::DeleteBooking() {
 
 TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::optional<PendingMove> move) {
   if (id < 0) return Opened::kRefused;
-  config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
+  config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
   const std::string action = config.BookingAction;
   engine.EditID = action == "C" ? -1 : id;
 
-  const std::optional<engine::TMeetRec> loaded = engine::LoadMeetRec(*session_.DB, id);
+  const std::optional<engine::TMeetRec> loaded = engine::LoadMeetRec(*user_.DB, id);
   if (!loaded) {
     alert(TranslateText("Booking ID:") + " " + std::to_string(id) + " " + TranslateText("not found in database."));
     return Opened::kRefused;
@@ -145,7 +145,8 @@ TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::op
     return Opened::kHandedOver;
   }
   if (action != "D") {
-    if (openEditor) showBookingEditor(session(), EditorStart{booking.Resource.str(), session_.SessionDate, std::nullopt, std::nullopt});
+    if (openEditor)
+      showBookingEditor(session(), EditorStart{booking.Resource.str(), user_.SessionDate, std::nullopt, std::nullopt});
     return Opened::kReady;
   }
   if (auto refusal = session::deleteOthersBookingRefusal(config, booking.LoginID.str())) {
@@ -163,8 +164,8 @@ TfrmMain::Opened TfrmMain::OpenBooking(std::int64_t id, bool openEditor, std::op
 }
 
 void TfrmMain::SetDateFromColumn(int column) {
-  if (!IsWeekView(session_.Config.GridState)) return;
-  session_.SessionDate = DateFromColumnCaption(Planner1_.columnCaption(column), session_.SessionDate);
+  if (!IsWeekView(user_.Config.GridState)) return;
+  user_.SessionDate = DateFromColumnCaption(Planner1_.columnCaption(column), user_.SessionDate);
 }
 
 util::DateTime TfrmMain::CellToDateTime(int column, int row) const { return Planner1_.cellToDateTime(column, row); }
@@ -174,7 +175,7 @@ PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool re
   move.newStart = CellToDateTime(event.column, event.begin);
   move.newEnd = CellToDateTime(event.column, event.end);
   if (resize) return move;
-  switch (engine::ViewKindOf(session_.Config.GridState).columns) {
+  switch (engine::viewKindOf(user_.Config.GridState).columns) {
     case engine::ViewColumns::kDays:
       move.dayShift = event.column - event.oldColumn;
       break;
@@ -196,9 +197,9 @@ PendingMove TfrmMain::pendingMoveFor(const web::PlannerItemEvent& event, bool re
 }
 
 void TfrmMain::plannerItemCreate(web::PlannerItemEvent& event) {
-  if (IsMonthView(session_.Config.GridState)) {
+  if (IsMonthView(user_.Config.GridState)) {
     // Month rows are days: the booking starts on the first day selected, at no set time.
-    session_.SessionDate = CellToDateTime(event.column, event.begin).date();
+    user_.SessionDate = CellToDateTime(event.column, event.begin).date();
     showDate();
     AddBooking();
     return;
@@ -211,12 +212,12 @@ void TfrmMain::plannerItemCreate(web::PlannerItemEvent& event) {
 
 void TfrmMain::plannerItemDelete(web::PlannerItemEvent& event) {
   const std::int64_t id = Planner1_.itemTag(event.item);
-  if (auto refusal = session::deleteBookingRefusal(session_.Config)) {
+  if (auto refusal = session::deleteBookingRefusal(user_.Config)) {
     alert(*refusal);
     event.allow = false;
     return;
   }
-  session_.Config.BookingAction = "D";
+  user_.Config.BookingAction = "D";
   SetDateFromColumn(event.oldColumn);
   setDateFromItem(event.item);
   event.allow = OpenBooking(id, false) == Opened::kDeleted;
@@ -231,18 +232,18 @@ void TfrmMain::plannerItemSize(web::PlannerItemEvent& event) { saveDraggedItem(e
 
 void TfrmMain::saveDraggedItem(web::PlannerItemEvent& event, bool resize) {
   // Month rows are days, not times: items there stay where they are.
-  if (IsMonthView(session_.Config.GridState)) {
+  if (IsMonthView(user_.Config.GridState)) {
     event.allow = false;
     return;
   }
   const std::int64_t id = Planner1_.itemTag(event.item);
   const PendingMove move = pendingMoveFor(event, resize);
-  session_.Config.BookingAction = "E";
+  user_.Config.BookingAction = "E";
   if (OpenBooking(id, false, move) != Opened::kReady) {
     event.allow = false;
     return;
   }
-  const std::string message = ApplyPendingMove(session_, move, id, session_.Schedule->EditID);
+  const std::string message = ApplyPendingMove(user_, move, id, user_.Schedule->EditID);
   if (!message.empty()) {
     alert(message);
     event.allow = false;

@@ -69,7 +69,7 @@ std::vector<std::string> bodyLines(const std::string& body) {
 }  // namespace
 
 void TfrmMain::onCreate() {
-  config::TConfig& config = session_.Config;
+  config::TConfig& config = user_.Config;
   config.BookingAction = "N";
   showDate();
   setUpPlanner();
@@ -81,12 +81,10 @@ void TfrmMain::onCreate() {
   BuildSchedule();
 }
 
-void TfrmMain::showDate() {
-  DateEdit1_.setText(util::formatDate(session_.SessionDate, session_.Config.locale));
-}
+void TfrmMain::showDate() { DateEdit1_.setText(util::formatDate(user_.SessionDate, user_.Config.locale)); }
 
 void TfrmMain::setUpPlanner() {
-  const config::TConfig& config = session_.Config;
+  const config::TConfig& config = user_.Config;
   Planner1_.setTwentyFourHour(util::UsesTwentyFourHourClock(config.locale));
   Planner1_.setRowHeight(std::max(12, config.MinRowHeight));
   Planner1_.setActiveColor(config.ScheduleColor);
@@ -97,13 +95,13 @@ void TfrmMain::setUpPlanner() {
 }
 
 void TfrmMain::fillPullDowns() {
-  db::Connection& db = *session_.DB;
-  const config::TConfig& config = session_.Config;
+  db::Connection& db = *user_.DB;
+  const config::TConfig& config = user_.Config;
   std::vector<std::string> categories = data::CategoryList(db);
   categories.push_back(TranslateText("All"));
   cboCategory_.setItems(std::move(categories));
-  if (cboCategory_.indexOf(session_.SessionCategory) >= 0) {
-    cboCategory_.setText(session_.SessionCategory);
+  if (cboCategory_.indexOf(user_.SessionCategory) >= 0) {
+    cboCategory_.setText(user_.SessionCategory);
   } else {
     cboCategory_.setText(TranslateText("All"));
   }
@@ -112,7 +110,7 @@ void TfrmMain::fillPullDowns() {
   request.withBlocks = config.EnableBlocks;
   request.category = cboCategory_.text();
   request.extraEntry = TranslateText(kFindAvailable);
-  request.date = session_.SessionDate;
+  request.date = user_.SessionDate;
   cboResource_.setItems(data::ResourceList(db, config, request));
   if (cboResource_.indexOf(config.LastRoom) >= 0) {
     cboResource_.setText(config.LastRoom);
@@ -122,17 +120,17 @@ void TfrmMain::fillPullDowns() {
 }
 
 void TfrmMain::setViewChecks() {
-  const std::string& current = session_.Config.GridState;
-  for (const engine::ViewKind& view : engine::ViewKinds()) {
+  const std::string& current = user_.Config.GridState;
+  for (const engine::ViewKind& view : engine::viewKinds()) {
     if (!view.menuItem.empty()) MainMenu1_.findItem(std::string(view.menuItem))->setChecked(view.code == current);
   }
 }
 
 void TfrmMain::setDateHint() {
-  const util::LocaleSettings& locale = session_.Config.locale;
-  std::string hint = util::formatDateTime(locale.longDateFormat, util::DateTime(session_.SessionDate, {}), locale);
+  const util::LocaleSettings& locale = user_.Config.locale;
+  std::string hint = util::formatDateTime(locale.longDateFormat, util::DateTime(user_.SessionDate, {}), locale);
   if (locale.longDateFormat.find("dddd") == std::string::npos) {
-    hint = util::formatDateTime("dddd", util::DateTime(session_.SessionDate, {}), locale) + " " + hint;
+    hint = util::formatDateTime("dddd", util::DateTime(user_.SessionDate, {}), locale) + " " + hint;
   }
   DateEdit1_.setHint(std::move(hint));
 }
@@ -140,10 +138,10 @@ void TfrmMain::setDateHint() {
 void TfrmMain::BuildSchedule() {
   setDateHint();
   if (cboResource_.items().empty()) return;
-  config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
-  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
-  const util::Date date = session_.SessionDate;
+  config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
+  const engine::ViewKind& view = engine::viewKindOf(config.GridState);
+  const util::Date date = user_.SessionDate;
 
   engine.RangeStart = view.firstDate(date);
   engine.RangeEnd = view.lastDate(date);
@@ -182,7 +180,7 @@ void TfrmMain::BuildSchedule() {
       groupCaptions = engine.ViewResources();
       groupSize = 7;
       positions = std::max(1, 7 * static_cast<int>(groupCaptions.size()));
-      const util::Date today = session_.clock().today();
+      const util::Date today = user_.clock().today();
       for (std::size_t group = 0; group < groupCaptions.size(); ++group) {
         for (util::Date day = engine.RangeStart; day <= engine.RangeEnd; day = day.addDays(1)) {
           captions.push_back({DayCaption(day), day == today});
@@ -220,14 +218,14 @@ void TfrmMain::BuildSchedule() {
 }
 
 void TfrmMain::fillPlanner() {
-  config::TConfig& config = session_.Config;
-  engine::TSchedule& engine = *session_.Schedule;
-  const engine::ViewKind& view = engine::ViewKindOf(config.GridState);
+  config::TConfig& config = user_.Config;
+  engine::TSchedule& engine = *user_.Schedule;
+  const engine::ViewKind& view = engine::viewKindOf(config.GridState);
   const bool monthly = view.isMonthView();
   Planner1_.clearItems();
   itemOrigins_ = {};
   originResources_.clear();
-  std::vector<engine::ScheduleRow> rows = engine::ScheduleRows(engine);
+  std::vector<engine::ScheduleRow> rows = engine::scheduleRows(engine);
   if (!engine.Message.empty()) alert(engine.Message);
   Planner1_.reserveItems(static_cast<int>(rows.size()));
   itemOrigins_.reserve(rows.size());
@@ -325,39 +323,39 @@ std::optional<TfrmMain::ItemOrigin> TfrmMain::itemOrigin(int index) const {
 
 bool TfrmMain::takeTypedDate() {
   const std::string typed = std::string(util::trimBlanks(DateEdit1_.text()));
-  const std::optional<util::Date> date = util::parseDate(typed, session_.Config.locale);
+  const std::optional<util::Date> date = util::parseDate(typed, user_.Config.locale);
   if (!date) {
     alert("'" + typed + "' " + TranslateText("is not a valid date"));
     return false;
   }
-  session_.SessionDate = *date;
+  user_.SessionDate = *date;
   return true;
 }
 
 void TfrmMain::Refresh() {
   if (!takeTypedDate()) return;
-  session_.Config.LastRoom = cboResource_.text();
-  session_.SessionCategory = cboCategory_.text();
+  user_.Config.LastRoom = cboResource_.text();
+  user_.SessionCategory = cboCategory_.text();
   showSchedule(session());
 }
 
 void TfrmMain::NextDate() {
   if (!takeTypedDate()) return;
-  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, true);
+  user_.SessionDate = stepDate(user_.Config.GridState, user_.SessionDate, true);
   showDate();
   BuildSchedule();
 }
 
 void TfrmMain::PreviousDate() {
   if (!takeTypedDate()) return;
-  session_.SessionDate = StepDate(session_.Config.GridState, session_.SessionDate, false);
+  user_.SessionDate = stepDate(user_.Config.GridState, user_.SessionDate, false);
   showDate();
   BuildSchedule();
 }
 
 void TfrmMain::ToggleView(const std::string& view) {
-  config::TConfig& config = session_.Config;
-  if (engine::ViewKindOf(view).needsGlanceTable && config.LimitRAAG && data::RaagIsEmpty(*session_.DB)) {
+  config::TConfig& config = user_.Config;
+  if (engine::viewKindOf(view).needsGlanceTable && config.LimitRAAG && data::raagIsEmpty(*user_.DB)) {
     alert(TranslateText("Resources at a glance table not populated."));
     return;
   }

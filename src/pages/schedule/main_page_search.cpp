@@ -11,7 +11,7 @@ namespace pages {
 using util::TranslateText;
 
 void TfrmMain::FindNext() {
-  db::Query& matches = session_.qrySearch;
+  db::Query& matches = user_.qrySearch;
   if (!matches.active()) {
     alert(TranslateText("You must search for an appointment before finding the next one."));
     return;
@@ -21,7 +21,7 @@ void TfrmMain::FindNext() {
     return;
   }
   // Week views cannot show one occurrence on its own; unavailable periods are no matches.
-  const bool weekView = IsWeekView(session_.Config.GridState);
+  const bool weekView = IsWeekView(user_.Config.GridState);
   while (!matches.eof()) {
     const std::int64_t id = matches.field("ID").asInteger();
     if (weekView || id == -1) {
@@ -31,8 +31,8 @@ void TfrmMain::FindNext() {
     const std::string resource = matches.field("Resource").asText();
     if (cboResource_.indexOf(resource) >= 0) cboResource_.setText(resource);
     // The resource shown is the session's, so pages opened from here come back to it.
-    session_.Config.LastRoom = cboResource_.text();
-    session_.SessionDate = matches.field("MeetingDate").asDate();
+    user_.Config.LastRoom = cboResource_.text();
+    user_.SessionDate = matches.field("MeetingDate").asDate();
     showDate();
     BuildSchedule();
     for (int index = 0; index < Planner1_.itemCount(); ++index) {

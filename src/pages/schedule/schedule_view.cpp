@@ -10,8 +10,8 @@
 
 namespace pages {
 
-bool IsMonthView(std::string_view view) { return engine::ViewKindOf(view).isMonthView(); }
-bool IsWeekView(std::string_view view) { return engine::ViewKindOf(view).isWeekView(); }
+bool IsMonthView(std::string_view view) { return engine::viewKindOf(view).isMonthView(); }
+bool IsWeekView(std::string_view view) { return engine::viewKindOf(view).isWeekView(); }
 
 int SlotOf(util::Time time, int interval) {
   if (interval <= 0) return 0;
@@ -81,7 +81,7 @@ std::int32_t FontColorFor(std::int32_t color) {
   return sum == 637 || sum == 509 ? kWhite : kBlack;
 }
 
-util::Date StepDate(std::string_view view, util::Date date, bool forward) {
+util::Date stepDate(std::string_view view, util::Date date, bool forward) {
   const int sign = forward ? 1 : -1;
   if (IsWeekView(view)) return date.addDays(7 * sign);
   // At the calendar's first or last month the month views stay where they are.

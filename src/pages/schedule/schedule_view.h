@@ -53,7 +53,7 @@ std::int32_t FontColorFor(std::int32_t color);
 // The date after (forward) or before a step of the view: 7 days in the week views, a
 // calendar month in the month views (util::Date::addMonths; the date stays put at the
 // calendar's first or last month), one day otherwise.
-util::Date StepDate(std::string_view view, util::Date date, bool forward);
+util::Date stepDate(std::string_view view, util::Date date, bool forward);
 
 // The date a column captioned `caption` ("Mon - 13") stands for, in the weeks around
 // `sessionDate`: the caption's day in the month of `sessionDate`, or of the month before

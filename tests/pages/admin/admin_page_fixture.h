@@ -6,36 +6,23 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "../user_page_test.h"
 #include "db/connection.h"
 #include "db/open.h"
 #include "pages/schedule/main_page.h"
-#include "pages/user_session_state.h"
-#include "support/session_home.h"
 #include "web/controls.h"
-#include "web/testing/page_driver.h"
 
 namespace pages::testing {
 
 using Texts = std::vector<std::string>;
 
-class AdminPageTest : public ::testing::Test {
+class AdminPageTest : public UserPageTest {
  protected:
-  AdminPageTest() : driver_(userSessionFactory(home_.environment())), db_(db::open(databasePath())) {}
+  AdminPageTest() : db_(db::open(databasePath())) {}
 
   std::string databasePath() const { return (home_.path() / "Data" / "PL.sqlite").string(); }
   db::Connection& db() { return *db_; }
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   web::Page& page() { return driver_.page(); }
-  template <class T>
-  bool showing() {
-    return dynamic_cast<T*>(&driver_.page()) != nullptr;
-  }
-  template <class T>
-  T& control(const std::string& name) {
-    return driver_.control<T>(name);
-  }
 
   void logInAs(const std::string& login, const std::string& level) {
     user().Config.LoginID = login;
@@ -70,8 +57,6 @@ class AdminPageTest : public ::testing::Test {
   std::string text(const std::string& edit) { return control<web::Edit>(edit).text(); }
   std::string queryText(const std::string& sql) { return db().queryValue(sql).asText(); }
 
-  session_testing::SessionHome home_;
-  web::testing::PageDriver driver_;
   std::unique_ptr<db::Connection> db_;
 };
 

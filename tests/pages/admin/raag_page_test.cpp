@@ -40,7 +40,7 @@ TEST_F(RAAGPageTest, MovesAndSave) {
   // Save without a move writes nothing.
   db().execute("DELETE FROM RAAG WHERE Resource='Hall'");
   click("btnSave");
-  EXPECT_EQ(data::RAAGResources(db()), Texts{"Room10"});
+  EXPECT_EQ(data::raagResources(db()), Texts{"Room10"});
 
   click("bbtnRight");  // nothing selected: nothing moves
   EXPECT_EQ(selection(), (Texts{"Room10", "Hall"}));
@@ -49,16 +49,16 @@ TEST_F(RAAGPageTest, MovesAndSave) {
   EXPECT_EQ(selection(), (Texts{"Hall", "Room1"}));
   EXPECT_EQ(available(), (Texts{"Annex", "Room10"}));
   click("btnSave");
-  EXPECT_EQ(data::RAAGResources(db()), (Texts{"Hall", "Room1"}));
+  EXPECT_EQ(data::raagResources(db()), (Texts{"Hall", "Room1"}));
 
   click("bbtnAllRight");
   EXPECT_TRUE(available().empty());
   click("btnSave");
-  EXPECT_EQ(data::RAAGResources(db()), (Texts{"Hall", "Room1", "Annex", "Room10"}));
+  EXPECT_EQ(data::raagResources(db()), (Texts{"Hall", "Room1", "Annex", "Room10"}));
   click("bbtnAllLeft");
   click("btnOK");
   EXPECT_TRUE(showing<TfrmMain>());
-  EXPECT_EQ(data::RAAGResources(db()).size(), 4u);  // unsaved moves are dropped
+  EXPECT_EQ(data::raagResources(db()).size(), 4u);  // unsaved moves are dropped
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace pages::testing {
 
-BookingPageTest::BookingPageTest() : driver_(userSessionFactory(home_.environment())) {
+BookingPageTest::BookingPageTest() {
   seed();
   loginAs("amy", "A");
 }

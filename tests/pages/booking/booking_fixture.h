@@ -2,24 +2,20 @@
 // booking editor, the recurring-choice page and the search page.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../user_page_test.h"
 #include "db/connection.h"
 #include "pages/booking/add_booking_page.h"
-#include "pages/user_session_state.h"
 #include "session/user_session.h"
-#include "support/session_home.h"
-#include "web/testing/page_driver.h"
 
 namespace pages::testing {
 
 // Members are public so that the tables of cases can arrange pages through them.
-class BookingPageTest : public ::testing::Test {
+class BookingPageTest : public UserPageTest {
  public:
   BookingPageTest();
 
@@ -31,12 +27,7 @@ class BookingPageTest : public ::testing::Test {
   void loginAs(const std::string& login, const std::string& level);
 
   std::unique_ptr<db::Connection> database();
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   engine::TSchedule& engine() { return *user().Schedule; }
-  template <class T>
-  bool showing() {
-    return dynamic_cast<T*>(&driver_.page()) != nullptr;
-  }
 
   // Dates and times as the pages write them in this session's locale.
   std::string dateText(util::Date date);
@@ -61,9 +52,6 @@ class BookingPageTest : public ::testing::Test {
   // "Resource Freq StartTime-EndTime EndDate Status Attendance" of every booking, by ID.
   std::vector<std::string> bookings();
   std::int64_t count(const std::string& sql);
-
-  session_testing::SessionHome home_;
-  web::testing::PageDriver driver_;
 };
 
 }  // namespace pages::testing

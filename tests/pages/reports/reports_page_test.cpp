@@ -4,40 +4,27 @@
 
 #include <fstream>
 
+#include "../user_page_test.h"
 #include "db/open.h"
 #include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
-#include "pages/user_session_state.h"
 #include "support/pdf_text.h"
 #include "support/seed_data.h"
-#include "support/session_home.h"
-#include "web/testing/page_driver.h"
 
 namespace pages {
 namespace {
 
-using web::testing::PageDriver;
-
-class ReportsPageTest : public ::testing::Test {
+class ReportsPageTest : public testing::UserPageTest {
  protected:
-  ReportsPageTest() : driver_(userSessionFactory(home_.environment())) { logIn("Administrator", "A"); }
+  ReportsPageTest() { logIn("Administrator", "A"); }
 
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   void logIn(const std::string& login, const std::string& level) {
     user().Config.LoginID = login;
     user().Config.AccessLevel = level;
   }
   void execute(const std::string& sql, const std::vector<db::Value>& params = {}) { user().DB->execute(sql, params); }
-  template <class T>
-  bool showing() {
-    return dynamic_cast<T*>(&driver_.page()) != nullptr;
-  }
-  template <class T>
-  T& control(const std::string& name) {
-    return driver_.control<T>(name);
-  }
   // Chooses a template by name, as a click on the radio group does.
   void chooseReport(const std::string& name) {
     const auto& items = control<web::RadioGroup>("rgReport").items();
@@ -63,9 +50,6 @@ class ReportsPageTest : public ::testing::Test {
     EXPECT_EQ(file->contentType, "application/pdf");
     return reports_testing::pdfText(file->path);
   }
-
-  session_testing::SessionHome home_;
-  PageDriver driver_;
 };
 
 TEST_F(ReportsPageTest, OpensWithTheConfiguredTermsAndTheDefaults) {

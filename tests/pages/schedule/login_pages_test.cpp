@@ -2,36 +2,25 @@
 // would drive them.
 #include <gtest/gtest.h>
 
+#include "../user_page_test.h"
 #include "db/open.h"
 #include "pages/schedule/change_password_page.h"
 #include "pages/schedule/login_page.h"
 #include "pages/schedule/main_page.h"
-#include "pages/user_session_state.h"
 #include "session/password_hash.h"
-#include "support/session_home.h"
-#include "web/testing/page_driver.h"
 
 namespace pages {
 namespace {
 
-using web::testing::PageDriver;
-
-class LoginPagesTest : public ::testing::Test {
+class LoginPagesTest : public testing::UserPageTest {
  protected:
-  LoginPagesTest() : driver_(userSessionFactory(home_.environment())) {}
-
   std::unique_ptr<db::Connection> database() {
     return db::open((home_.path() / "Data" / "PL.sqlite").string());
   }
   void addLogin(const std::string& login, const std::string& password, const std::string& level) {
     database()->execute("INSERT INTO Security (LoginID, Password, Level) VALUES (?, ?, ?)", {login, password, level});
   }
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   web::Page& page() { return driver_.page(); }
-  template <class T>
-  bool showing() {
-    return dynamic_cast<T*>(&driver_.page()) != nullptr;
-  }
   // Logs in from the login page; returns the alerts.
   std::vector<std::string> login(const std::string& loginID, const std::string& password) {
     const int index = driver_.control<web::ComboBox>("cboLogin").indexOf(loginID);
@@ -42,9 +31,6 @@ class LoginPagesTest : public ::testing::Test {
   web::testing::EventResult clickMenu(const std::string& item) {
     return driver_.fire("MainMenu1", "click", {{"item", item}});
   }
-
-  session_testing::SessionHome home_;
-  PageDriver driver_;
 };
 
 TEST_F(LoginPagesTest, EmptySecurityListsExactlyTheAdministratorAndTheDefaultPasswordWorks) {

@@ -160,7 +160,7 @@ TEST_F(SchedulePageTest, EveryViewOfTheTableShowsItsColumns) {
   open();
   auto& menu = driver_.control<web::MenuBar>("MainMenu1");
   int switched = 0;
-  for (const engine::ViewKind& view : engine::ViewKinds()) {
+  for (const engine::ViewKind& view : engine::viewKinds()) {
     if (view.menuItem.empty()) continue;
     const auto found = std::find_if(std::begin(expected), std::end(expected),
                                     [&](const Expected& e) { return view.code == e.code; });
@@ -170,7 +170,7 @@ TEST_F(SchedulePageTest, EveryViewOfTheTableShowsItsColumns) {
       const EventResult result = way == 0 ? clickMenu(item) : driver_.fire(std::string(view.tool.name), "click");
       EXPECT_TRUE(result.alerts.empty()) << item;
       EXPECT_EQ(config().GridState, view.code);
-      for (const engine::ViewKind& other : engine::ViewKinds()) {
+      for (const engine::ViewKind& other : engine::viewKinds()) {
         if (!other.menuItem.empty()) {
           EXPECT_EQ(menu.findItem(std::string(other.menuItem))->checked(), &other == &view) << item;
         }

@@ -94,19 +94,19 @@ TEST_F(ScheduleView, CaptionsAndTextColours) {
 }
 
 TEST_F(ScheduleView, DateStepsFollowTheView) {
-  EXPECT_EQ(StepDate("M", ymd(2026, 1, 31), true), ymd(2026, 2, 28));
-  EXPECT_EQ(StepDate("O", ymd(2026, 3, 31), false), ymd(2026, 2, 28));
-  EXPECT_EQ(StepDate("M", ymd(2026, 12, 15), true), ymd(2027, 1, 15));
-  EXPECT_EQ(StepDate("W", ymd(2026, 1, 31), true), ymd(2026, 2, 7));
-  EXPECT_EQ(StepDate("E", ymd(2026, 1, 31), false), ymd(2026, 1, 24));
-  EXPECT_EQ(StepDate("R", ymd(2026, 1, 31), true), ymd(2026, 2, 1));
-  EXPECT_EQ(StepDate("N", ymd(2026, 1, 1), false), ymd(2025, 12, 31));
+  EXPECT_EQ(stepDate("M", ymd(2026, 1, 31), true), ymd(2026, 2, 28));
+  EXPECT_EQ(stepDate("O", ymd(2026, 3, 31), false), ymd(2026, 2, 28));
+  EXPECT_EQ(stepDate("M", ymd(2026, 12, 15), true), ymd(2027, 1, 15));
+  EXPECT_EQ(stepDate("W", ymd(2026, 1, 31), true), ymd(2026, 2, 7));
+  EXPECT_EQ(stepDate("E", ymd(2026, 1, 31), false), ymd(2026, 1, 24));
+  EXPECT_EQ(stepDate("R", ymd(2026, 1, 31), true), ymd(2026, 2, 1));
+  EXPECT_EQ(stepDate("N", ymd(2026, 1, 1), false), ymd(2025, 12, 31));
   // The month views stop at the calendar's ends instead of failing.
-  EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), true), ymd(9999, 12, 15));
-  EXPECT_EQ(StepDate("O", ymd(1, 1, 15), false), ymd(1, 1, 15));
-  EXPECT_EQ(StepDate("M", ymd(9999, 12, 15), false), ymd(9999, 11, 15));
-  EXPECT_EQ(engine::ViewKindOf("K").firstDate(ymd(2026, 12, 16)), ymd(2026, 12, 14));
-  EXPECT_EQ(engine::ViewKindOf("W").lastDate(ymd(2026, 12, 16)), ymd(2026, 12, 19));
+  EXPECT_EQ(stepDate("M", ymd(9999, 12, 15), true), ymd(9999, 12, 15));
+  EXPECT_EQ(stepDate("O", ymd(1, 1, 15), false), ymd(1, 1, 15));
+  EXPECT_EQ(stepDate("M", ymd(9999, 12, 15), false), ymd(9999, 11, 15));
+  EXPECT_EQ(engine::viewKindOf("K").firstDate(ymd(2026, 12, 16)), ymd(2026, 12, 14));
+  EXPECT_EQ(engine::viewKindOf("W").lastDate(ymd(2026, 12, 16)), ymd(2026, 12, 19));
 }
 
 TEST_F(ScheduleView, WeekColumnDatesCrossMonthEnds) {
