@@ -18,7 +18,6 @@
 #include "data/schema.h"
 #include "data/sql_list.h"
 #include "db/connection.h"
-#include "db/error.h"
 #include "db/transaction.h"
 #include "engine/expansion_rows.h"
 #include "engine/fill_template.h"
@@ -26,6 +25,7 @@
 #include "engine/recurrence.h"
 #include "engine/schedule.h"
 #include "engine/series_cache.h"
+#include "engine/stored_values.h"
 #include "engine/view_kind.h"
 #include "util/encoding.h"
 #include "util/text.h"
@@ -149,17 +149,6 @@ struct PassConditions {
 // date columns only (the rest read later by readRest) with only the end date tested in
 // SQL; or all columns of kept series, whose end and start dates SeriesSet tested.
 enum class PassRead { kWhole, kDatesOnly, kKept };
-
-// A stored date and time as the period test reads it; none when it is null or not one,
-// which SQL's date() and time() would give as null, failing the test.
-std::optional<util::DateTime> storedDateTime(const db::Value& value) {
-  if (value.isNull()) return std::nullopt;
-  try {
-    return value.asDateTime();
-  } catch (const db::Error&) {
-    return std::nullopt;
-  }
-}
 
 // A time of day to the whole second, as SQL's time() gives it.
 Time toSecond(Time time) { return Time(time.millis() - time.millis() % 1000); }

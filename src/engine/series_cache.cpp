@@ -9,20 +9,10 @@
 #include "data/change_marks.h"
 #include "data/schema.h"
 #include "db/connection.h"
-#include "db/error.h"
+#include "engine/stored_values.h"
 
 namespace engine {
 namespace {
-
-// A stored date as SQL compares it with a date; none for a null or a value that is not one.
-std::optional<util::Date> storedDate(const db::Value& value) {
-  if (value.isNull()) return std::nullopt;
-  try {
-    return value.asDate();
-  } catch (const db::Error&) {
-    return std::nullopt;
-  }
-}
 
 struct Kept {
   std::int64_t mark = 0;
