@@ -31,6 +31,9 @@ const RECORD_PAGES = [['Manage Categories', '#edtCategory'], ['Manage Contacts',
 const CONFIG_TABS = ['General', 'Security', 'Schedule', 'Date/Time', 'Scripts', 'E-Mail', 'Email Scripts', 'Terms',
   'Resource Blocks', 'Bulletin'];
 const HELP_MENU = ['Quorval Web Help', 'Common Questions', 'Quorval On the Web', 'Vantrel Web Page'];
+// The colour scheme of the whole walk: QUORVAL_COLOR_SCHEME=dark walks every page in the dark
+// theme (the phone-sized window is looked at in both themes either way).
+const WALK_SCHEME = process.env.QUORVAL_COLOR_SCHEME === 'dark' ? 'dark' : 'light';
 const NO_DATA_RIGHTS = 'You lack security rights to manage data.';
 const NO_OPTIONS_RIGHTS = 'You lack security rights to view this.';
 
@@ -316,7 +319,7 @@ async function help(page, user) {
 
 // One user's whole walk in a browser context of its own, from the login page to the logout.
 async function walk(user) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, colorScheme: WALK_SCHEME });
   await watchContext(context, new URL(server.url).origin, problems, () => where);
   const page = await context.newPage();
   where = `${user.name} login`;
