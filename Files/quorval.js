@@ -102,7 +102,7 @@ async function apply(answer) {
     pageRoot().innerHTML = answer.page;
     serial = answer.serial;
     pageRoot().dataset.serial = String(serial);
-    if (answer.title !== undefined) document.title = answer.title;
+    if (answer.title !== undefined) document.title = answer.title || 'Quorval Web';
     pageRoot().title = answer.hint ?? '';
     queue.length = 0;  // events raised on the old page must not reach the new one
     window.scrollTo(0, 0);
@@ -239,7 +239,19 @@ async function confirmed(el) {
   return !el.dataset.confirm || ask(el.dataset.confirm, true);
 }
 
+// The skip link: past the menu bar, the tool bars and the notices to the first control of the
+// page's own content (the schedule's planner, a form's first field); the page itself when none.
+function skipToContent(e) {
+  e.preventDefault();
+  const root = pageRoot();
+  const focusable = 'input:not([type=hidden]):not(.q-date-picker), select, textarea, button, a[href], [tabindex]:not([tabindex="-1"])';
+  const target = [...root.querySelectorAll(focusable)].find((el) => !el.disabled && el.getClientRects().length > 0 &&
+    !el.closest('.q-menubar, .q-toolbar, .q-banner, [hidden]'));
+  (target ?? root).focus();
+}
+
 document.addEventListener('click', async (e) => {
+  if (e.target.closest('.q-skip')) return skipToContent(e);
   if (closed) return;
   if (e.target.closest('.q-menubar')) return menuClick(e);
   closeMenus();

@@ -1,9 +1,10 @@
 // Every page and dialog an administrator ("A"), a superuser with data access ("S") and an
 // ordinary user ("U") reach from the menus and buttons, opened on the real server in headless
 // Chromium and looked over as a person would: nothing fails to load, no script error, no image
-// drawn as an empty box, every button and link has a name a screen reader can say, and no text
-// is cut off inside its control. Each page is saved as a screenshot (see support/page_checks.mjs
-// for where), and a phone-sized window shows the schedule and the editor too.
+// drawn as an empty box, every button and link has a name a screen reader can say, no text
+// is cut off inside its control, and axe-core finds no serious or critical accessibility
+// fault. Each page is saved as a screenshot (see support/page_checks.mjs for where), and a
+// phone-sized window shows the schedule and the editor too, in the light and the dark theme.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/browser.mjs';
@@ -30,6 +31,9 @@ const RECORD_PAGES = [['Manage Categories', '#edtCategory'], ['Manage Contacts',
 const CONFIG_TABS = ['General', 'Security', 'Schedule', 'Date/Time', 'Scripts', 'E-Mail', 'Email Scripts', 'Terms',
   'Resource Blocks', 'Bulletin'];
 const HELP_MENU = ['Quorval Web Help', 'Common Questions', 'Quorval On the Web', 'Vantrel Web Page'];
+// The colour scheme of the whole walk: QUORVAL_COLOR_SCHEME=dark walks every page in the dark
+// theme (the phone-sized window is looked at in both themes either way).
+const WALK_SCHEME = process.env.QUORVAL_COLOR_SCHEME === 'dark' ? 'dark' : 'light';
 const NO_DATA_RIGHTS = 'You lack security rights to manage data.';
 const NO_OPTIONS_RIGHTS = 'You lack security rights to view this.';
 
@@ -315,7 +319,7 @@ async function help(page, user) {
 
 // One user's whole walk in a browser context of its own, from the login page to the logout.
 async function walk(user) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, colorScheme: WALK_SCHEME });
   await watchContext(context, new URL(server.url).origin, problems, () => where);
   const page = await context.newPage();
   where = `${user.name} login`;
@@ -341,28 +345,31 @@ async function walk(user) {
   await context.close();
 }
 
-// The schedule in its views and the editor in a phone-sized window.
-async function phone(user) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+// The schedule in its views and the editor in a phone-sized window, in the light or the dark
+// colour scheme of the system.
+async function phone(user, colorScheme) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, colorScheme });
+  const who = `${user.name}-phone${colorScheme === 'dark' ? '-dark' : ''}`;
   await watchContext(context, new URL(server.url).origin, problems, () => where);
   const page = await context.newPage();
   await page.goto(server.url);
   await logIn(page, user.login, user.password);
-  await look(page, `${user.name}-phone`, 'schedule (day)');
+  await look(page, who, 'schedule (day)');
   // The tool buttons, as a person with a phone switches views.
   for (const [button, view] of [['#btnWAAG', 'Week at a Glance'], ['#btnMAAG', 'Month at a Glance']]) {
     await page.locator(button).click();
     await page.getByRole('menuitemcheckbox', { name: view, checked: true, includeHidden: true }).waitFor({ state: 'attached' });
-    await look(page, `${user.name}-phone`, `schedule (${view})`);
+    await look(page, who, `schedule (${view})`);
   }
   await page.locator('#btnAdd').click();
   await page.locator('#bitbtnOK').waitFor();
-  await look(page, `${user.name}-phone`, 'editor (add)');
+  await look(page, who, 'editor (add)');
   await context.close();
 }
 
 test('every page and dialog of each access level loads whole, names its controls and shows its texts uncut', async () => {
   for (const user of USERS) await walk(user);
-  await phone(USERS[0]);
+  await phone(USERS[0], 'light');
+  await phone(USERS[0], 'dark');
   assert.equal(problems.length, 0, `what a person meets on the pages (screenshots in ${folder}):\n${report(problems)}`);
 });

@@ -1,8 +1,10 @@
 // What a person notices is wrong on a page without doing anything on it: a resource that did
 // not load, a script error, an image shown as an empty box, a button or link a screen reader
-// cannot name, and text cut off inside its control. Used by the crawler, which opens every page
-// of every user and collects these findings under the page's name.
+// cannot name, text cut off inside its control, and what axe-core rates a serious or critical
+// accessibility fault. Used by the crawler, which opens every page of every user and collects
+// these findings under the page's name.
 import { mkdirSync, mkdtempSync } from 'node:fs';
+import AxeBuilder from '@axe-core/playwright';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -233,11 +235,24 @@ function brokenBackgrounds(list) {
   }))).then((all) => all.filter(Boolean));
 }
 
+// The faults axe-core rates "serious" or "critical" on the page as shown now (an open dialog
+// included), checked against WCAG 2.1 A and AA and axe's best practices: one line per rule and
+// element, naming the rule, the element by its CSS path and what the rule asks for.
+const BLOCKING = new Set(['serious', 'critical']);
+async function accessibilityViolations(page) {
+  const { violations } = await new AxeBuilder({ page })
+    .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'])
+    .analyze();
+  return violations.filter((violation) => BLOCKING.has(violation.impact)).flatMap((violation) =>
+    violation.nodes.map((node) => `axe ${violation.id} (${violation.impact}): ${node.target.join(' ')}: ${violation.help}`));
+}
+
 // Every finding on the page as shown now, each prefixed with `where`.
 export async function inspect(page, where) {
   await imagesSettled(page);
   const { found, backgrounds } = await page.evaluate(inPageFindings);
   const broken = await page.evaluate(brokenBackgrounds, backgrounds);
   const unnamed = await unnamedControls(page);
-  return [...found, ...broken, ...unnamed].map((finding) => `${where}: ${finding}`);
+  const axe = await accessibilityViolations(page);
+  return [...found, ...broken, ...unnamed, ...axe].map((finding) => `${where}: ${finding}`);
 }

@@ -68,4 +68,13 @@ std::optional<std::string> viewResourceRefusal(TIWUserSession& session, std::str
   return refusal("You do not have permission to view this resource.");
 }
 
+std::string_view levelName(std::string_view accessLevel) {
+  switch (engine::EffectiveLevel(accessLevel)) {
+    case 'A': return "Administrator";
+    case 'M': return "Manager";
+    case 'S': return "Superuser";
+    default: return "User";
+  }
+}
+
 }  // namespace session

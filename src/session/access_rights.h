@@ -43,4 +43,8 @@ std::optional<std::string> viewResourceRefusal(TIWUserSession& session, std::str
 // current login ID (compared exactly).
 bool isOthersBooking(const config::TConfig& config, std::string_view bookingLoginID);
 
+// What a level letter means, for people: "Administrator", "Manager", "Superuser", "User"
+// ("User" also for an empty or unknown level, which every rule treats as "U"). Untranslated.
+std::string_view levelName(std::string_view accessLevel);
+
 }  // namespace session

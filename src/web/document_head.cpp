@@ -11,7 +11,9 @@ void openDocument(Html& html, std::string_view title) {
   html.open("head");
   html.open("meta").attr("charset", "utf-8").close();
   html.open("meta").attr("name", "viewport").attr("content", "width=device-width, initial-scale=1").close();
-  html.element("title", title);
+  // A page without a title of its own is named after the product: a browser tab or a screen
+  // reader always has a name to say.
+  html.element("title", title.empty() ? std::string_view(kProductName) : title);
   html.open("link").attr("rel", "stylesheet").attr("href", runtimeStyleUrl()).close();
 }
 

@@ -8,6 +8,9 @@
 
 namespace web {
 
+// The product's name, shown where a page has no title of its own.
+inline constexpr const char* kProductName = "Quorval Web";
+
 // Writes the doctype, opens <html> and <head>, and writes the character set, the viewport,
 // the title and the link to the runtime's style sheet. The caller adds what its head needs,
 // closes the head and writes the body.

@@ -123,7 +123,9 @@ std::string Session::renderDocument() {
   html.open("script").attr("type", "module").attr("src", runtimeScriptUrl()).close();
   html.close();  // head
   html.open("body");
-  html.open("main").attr("id", "q-page").attr("title", page_->hint()).attr("data-serial", serial_).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  // The first stop of the keyboard; the runtime moves the focus past the menus and tool bars.
+  html.open("a").attr("class", "q-skip").attr("href", "#q-page").text("Skip to main content").close();
+  html.open("main").attr("id", "q-page").attr("tabindex", -1).attr("title", page_->hint()).attr("data-serial", serial_).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   html.raw(body);
   html.close();
   html.open("dialog").attr("id", "alert").attr("aria-describedby", "alert-text");

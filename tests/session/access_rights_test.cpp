@@ -72,5 +72,15 @@ TEST_F(AccessRightsTest, ViewingOtherUsersBookings) {
   EXPECT_EQ(viewOthersBookingRefusal(as("root", "A"), "bob"), std::nullopt);
 }
 
+// The name shown beside the login: an empty or unknown level has the rights of "U", so it is
+// named "User" too.
+TEST(LevelName, EachLetterAndTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A", "Administrator"}, {"M", "Manager"}, {"S", "Superuser"}, {"U", "User"}, {"", "User"}, {"X", "User"},
+      {"Admin", "Administrator"},
+  };
+  for (const auto& [level, name] : cases) EXPECT_EQ(levelName(level), name) << '"' << level << '"';
+}
+
 }  // namespace
 }  // namespace session

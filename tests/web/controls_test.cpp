@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <tuple>
 
 #include "web/controls.h"
@@ -195,6 +196,21 @@ TEST(WebControls, FieldsAreNamedByTheirLabels) {
   EXPECT_THAT(html, HasSubstr("id=\"edtEvery\""));
   EXPECT_THAT(html, HasSubstr("aria-labelledby=\"lblEvery lblWeeks\""));
   EXPECT_THAT(html, HasSubstr("<input type=\"radio\" name=\"group-freq\" aria-labelledby=\"lblEvery\""));
+}
+
+// A label shown as a heading is a heading element of its level, its text escaped; a level
+// outside 0 to 6 is refused, since no element could show it.
+TEST(WebControls, LabelAsHeading) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  page.lblWeeks_.setCaption("Fish & Chips").setHeading(1);
+  EXPECT_THAT(driver.load(), HasSubstr("<h1 id=\"lblWeeks\" class=\"q-label\">Fish &amp; Chips</h1>"));
+  page.lblWeeks_.setHeading(6);
+  EXPECT_THAT(driver.load(), HasSubstr("<h6 id=\"lblWeeks\""));
+  page.lblWeeks_.setHeading(0);
+  EXPECT_THAT(driver.load(), HasSubstr("<span id=\"lblWeeks\""));
+  EXPECT_THROW(page.lblWeeks_.setHeading(7), std::invalid_argument);
+  EXPECT_THROW(page.lblWeeks_.setHeading(-1), std::invalid_argument);
 }
 
 TEST(WebControls, DisabledTimerPostsNothing) {

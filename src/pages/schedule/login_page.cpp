@@ -5,6 +5,7 @@
 #include "pages/user_session_state.h"
 #include "session/security.h"
 #include "util/translate.h"
+#include "web/document_head.h"
 #include "web/session.h"
 
 namespace pages {
@@ -13,6 +14,7 @@ using util::TranslateText;
 
 TfrmLogin::TfrmLogin(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Login"));
+  lblProduct_.setCaption(web::kProductName).setHeading(1).setCssClass("q-product");
   rgnLogin_.setCaption(TranslateText("Login"));
   lblLogin_.setCaption(TranslateText("Login ID:")).setFor(cboLogin_);
   lblPassword_.setCaption(TranslateText("Password:")).setFor(edtPassword_);

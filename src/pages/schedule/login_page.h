@@ -25,6 +25,7 @@ class TfrmLogin final : public web::Page {
   void btnCancelClick();
 
   session::TIWUserSession& user_;
+  web::Label& lblProduct_ = add<web::Label>("lblProduct");
   web::Region& rgnLogin_ = add<web::Region>("rgnLogin", web::Region::Layout::kColumn);
   web::Label& lblSessionEnded_ = rgnLogin_.add<web::Label>("lblSessionEnded");
   web::Region& rgnFields_ = rgnLogin_.add<web::Region>("rgnFields", web::Region::Layout::kForm);

@@ -4,6 +4,7 @@
 #include "engine/view_kind.h"
 #include "pages/navigation.h"
 #include "pages/user_session_state.h"
+#include "session/access_rights.h"
 #include "session/security.h"
 #include "session/user_session.h"
 #include "util/build_info.h"
@@ -27,6 +28,9 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user
   setTitle(TranslateText("Booking Schedule Version: ") + util::BuildNumber());
   buildMenu();
   buildToolbar();
+  lblLoggedInAs_.setCaption(TranslateText("Logged in as ") + user_.Config.LoginID + " (" +
+                            TranslateText(session::levelName(user_.Config.AccessLevel)) + ")");
+  lblLoggedInAs_.setCssClass("q-whoami");
   lblDate_.setCaption(TranslateText("Date:"));
   lblDate_.setFor(DateEdit1_);
   lblCategory_.setCaption(TranslateText("Category:"));

@@ -126,6 +126,8 @@ class TfrmMain final : public web::Page {
   std::vector<KeptOrigin> itemOrigins_;
   std::vector<std::string> originResources_;
   web::MenuBar& MainMenu1_ = add<web::MenuBar>("MainMenu1");
+  // "Logged in as <login ID> (<level>)", so the person knows whose rights the page offers.
+  web::Label& lblLoggedInAs_ = add<web::Label>("lblLoggedInAs");
   // Shown to the Administrator while the built-in default password is still in force.
   web::Region& rgnDefaultPassword_ = add<web::Region>("rgnDefaultPassword", web::Region::Layout::kRow);
   web::Label& lblDefaultPassword_ = rgnDefaultPassword_.add<web::Label>("lblDefaultPassword");

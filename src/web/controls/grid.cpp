@@ -69,7 +69,9 @@ void DataGrid::renderVisible(Html& html) const {
   html.open("div");
   writeCommonAttributes(html, "q-grid");
   if (!enabled()) html.attr("aria-disabled", "true");
-  html.open("div").attr("class", "q-grid-scroll");
+  // The scrolling box takes the keyboard focus, so that arrows scroll a grid wider or taller
+  // than its card without a pointer.
+  html.open("div").attr("class", "q-grid-scroll").attr("tabindex", 0);
   html.open("table").open("thead").open("tr");
   for (const auto& title : columns_) html.open("th").attr("scope", "col").text(title).close();
   html.close().close();  // tr, thead

@@ -69,7 +69,8 @@ void Planner::renderVisible(Html& html) const {
       .attr("data-drop", dropOutside_)
       .attr("data-del-hint", deleteHint_)
       .attr("data-del-ask", deleteQuestion_)
-      .attr("role", "grid")
+      // Arrows, Enter and Delete act on the items: the planner handles its own keys.
+      .attr("role", "application")
       .attr("aria-label", hint());
   if (tabOrder() <= 0) html.attr("tabindex", 0);
   renderHeader(html);
