@@ -69,7 +69,7 @@ std::optional<std::string> viewResourceRefusal(TIWUserSession& session, std::str
 }
 
 std::string_view levelName(std::string_view accessLevel) {
-  switch (engine::EffectiveLevel(accessLevel)) {
+  switch (engine::effectiveLevel(accessLevel)) {
     case 'A': return "Administrator";
     case 'M': return "Manager";
     case 'S': return "Superuser";
