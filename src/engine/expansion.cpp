@@ -317,6 +317,10 @@ class Expansion {
       // Kept rows are whole: the rest of those that occur is taken from them.
       for (const std::string& term : terms) {
         kept->forEachSpanning(term, engine_.RangeStart, c.lastStart, [&](const SeriesRow& row) {
+          // Most do not occur in a short period: that is told from the decoded code.
+          if (const auto& dates = row.occurrences; dates && !occursInPeriod(dates->rule, dates->first, dates->last)) {
+            return;
+          }
           if (std::optional<Candidate> found = candidate(row, c, PassRead::kKept)) {
             seriesCandidates.push_back(std::move(*found));
           }
@@ -345,7 +349,7 @@ class Expansion {
     c.valid = IsValidFreq(freq);
     if (c.valid) {
       c.rule = decodeRecurrence(freq);
-      if (!occursInPeriod(c)) return std::nullopt;
+      if (!occursInPeriod(c.rule, c.startDate, c.seriesEnd)) return std::nullopt;
     }
     std::optional<util::DateTime> startTime;
     std::optional<util::DateTime> endTime;
@@ -426,10 +430,9 @@ class Expansion {
   }
 
   // Whether the booking has an occurrence in the period, cancelled dates not counted.
-  bool occursInPeriod(const Candidate& c) const {
+  bool occursInPeriod(const Recurrence& rule, Date first, Date last) const {
     bool any = false;
-    forEachOccurrence(c.rule, {c.startDate, c.seriesEnd, engine_.RangeStart, engine_.RangeEnd}, {},
-                      [&](Date) { any = true; });
+    forEachOccurrence(rule, {first, last, engine_.RangeStart, engine_.RangeEnd}, {}, [&](Date) { any = true; });
     return any;
   }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 #include "data/change_marks.h"
 #include "data/schema.h"
@@ -23,6 +24,20 @@ std::mutex keptMutex;
 // By database (Connection::describe()); a few per process at most.
 std::map<std::string, Kept, std::less<>> kept;
 
+// The code and dates of a series row, decoded as the expansion decodes them.
+std::optional<SeriesRow::Occurrences> occurrencesOf(const SeriesRow& row) {
+  const std::string freq = row.column(2).asText();
+  if (!IsValidFreq(freq)) return std::nullopt;
+  const std::optional<util::Date> first = storedDate(row.column(3));
+  const std::optional<util::Date> last = storedDate(row.column(6));
+  if (!first || !last || freq == "s") return std::nullopt;
+  try {
+    return SeriesRow::Occurrences{decodeRecurrence(freq), *first, *last};
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
 std::vector<SeriesRow> readSeries(db::Connection& db, std::string_view columns) {
   auto query = db.prepare("SELECT " + std::string(columns) + " FROM Bookings WHERE " + std::string(data::kSeriesBookings));
   std::vector<SeriesRow> rows;
@@ -30,6 +45,7 @@ std::vector<SeriesRow> readSeries(db::Connection& db, std::string_view columns) 
     SeriesRow& row = rows.emplace_back();
     row.columns.reserve(static_cast<std::size_t>(query->columnCount()));
     for (int i = 0; i < query->columnCount(); ++i) row.columns.push_back(query->column(i));
+    row.occurrences = occurrencesOf(row);
   }
   return rows;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "db/value.h"
+#include "engine/recurrence.h"
 #include "util/date.h"
 
 namespace db {
@@ -24,6 +26,16 @@ namespace engine {
 struct SeriesRow {
   std::vector<db::Value> columns;
   const db::Value& column(int index) const { return columns[static_cast<std::size_t>(index)]; }
+
+  // The series' code and dates decoded once, when read, for the test whether it occurs in
+  // a period: none when its code is not a valid one or a date does not read (whoever
+  // reads the row then decodes the columns itself, and meets the fault there).
+  struct Occurrences {
+    Recurrence rule;
+    util::Date first;  // StartDate
+    util::Date last;   // EndDate
+  };
+  std::optional<Occurrences> occurrences;
 };
 
 // The series of one database at one change mark, by resource.
