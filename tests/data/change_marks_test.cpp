@@ -16,6 +16,7 @@ class ChangeMarksTest : public testing_support::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
+    if (IsSkipped()) return;
     data::migrate(connection());
   }
   std::int64_t token() { return data::seriesChangeToken(connection()).value(); }
