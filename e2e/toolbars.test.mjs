@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
-import { fromMenu } from './support/menus.mjs';
+import { openPage } from './support/menus.mjs';
 import { loggedInPage } from './support/session.mjs';
 
 let server;
@@ -79,8 +79,8 @@ test('the data manager shows its whole toolbar and its help page', async () => {
 });
 
 test('the resources page with no resource chosen shows "-- No Selection --"', async () => {
-  await fromMenu(page, 'Tools', 'Manage Resources');
-  await page.locator('#cboResource').waitFor();
+  // The schedule has a #cboResource too: wait for a control of the resources page only.
+  await openPage(page, 'Manage Resources', '#edtResource');
   assert.equal(await page.locator('#cboResource option:checked').textContent(), '-- No Selection --');
   assert.deepEqual(await page.locator('#cboResource option:not([hidden])').allTextContents(), ['Room 1']);
 });
