@@ -23,7 +23,11 @@ function readValue(el) {
   switch (el.dataset.input) {
     case 'text': return field ? field.value : '';
     case 'check': return field ? field.checked : false;
-    case 'select': return field ? Number(field.value) : -1;
+    case 'select': {
+      // A captioned entry keeps its text as the value and its index in data-i.
+      const chosen = field?.selectedOptions[0];
+      return chosen ? Number(chosen.dataset.i ?? chosen.value) : -1;
+    }
     case 'multi': return field ? [...field.selectedOptions].map((o) => Number(o.value)) : [];
     case 'radio': {
       const chosen = el.querySelector('input:checked');

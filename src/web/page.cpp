@@ -19,6 +19,13 @@ void Page::setTitle(std::string title) {
   }
 }
 
+void Page::setHeading(std::string heading) {
+  if (heading != heading_) {
+    heading_ = std::move(heading);
+    rebuild_ = true;
+  }
+}
+
 void Page::setHint(std::string hint) {
   if (hint != hint_) {
     hint_ = std::move(hint);
@@ -58,6 +65,7 @@ void Page::rebuild() { rebuild_ = true; }
 
 TrustedHtml Page::renderBody() const {
   Html html;
+  if (!heading_.empty()) html.open("h1").attr("class", "q-page-heading").text(heading_).close();
   body_->render(html);
   return html.take();
 }

@@ -45,6 +45,10 @@ class Page {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
+  // The main heading shown at the top of the page, for pages that have no heading among
+  // their controls; none when empty.
+  const std::string& heading() const { return heading_; }
+  void setHeading(std::string heading);
   // Text shown when the pointer rests on the page itself; none when empty.
   const std::string& hint() const { return hint_; }
   void setHint(std::string hint);
@@ -103,6 +107,7 @@ class Page {
 
   Session& session_;
   std::string title_;
+  std::string heading_;
   std::string hint_;
   std::unique_ptr<PageBody> body_;
   std::map<std::string, Control*, std::less<>> byName_;

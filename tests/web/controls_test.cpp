@@ -180,6 +180,24 @@ TEST(WebControls, PullDownWithNothingChosenSaysSo) {
   }
 }
 
+// Captioned entries show their captions, keep their texts as the options' values (so a
+// browser or a test can still choose one by it), and the browser still posts the index.
+TEST(WebControls, PullDownShowsCaptionsAndKeepsTheTextsAsValues) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  page.cbo_.setItems({"", "S"}).setItemCaptions({"(none)", "S <super>"});
+  page.cbo_.setText("S");
+  const std::string html = driver.load();
+  EXPECT_THAT(html, HasSubstr("<option value=\"\" data-i=\"0\">(none)</option>"));
+  EXPECT_THAT(html, HasSubstr("<option value=\"S\" data-i=\"1\" selected>S &lt;super&gt;</option>"));
+  driver.set("cboTopic", 0);
+  driver.fire("chkSu");
+  EXPECT_EQ(page.cbo_.text(), "");
+  // Captions that do not match the entries one for one are not used.
+  page.cbo_.setItems({"A", "B"});
+  EXPECT_THAT(driver.load(), HasSubstr("<option value=\"0\">A</option>"));
+}
+
 // A screen reader names a field by the words a person reads beside it, never by its id.
 TEST(WebControls, FieldsAreNamedByTheirLabels) {
   PageDriver driver;
@@ -196,6 +214,18 @@ TEST(WebControls, FieldsAreNamedByTheirLabels) {
   EXPECT_THAT(html, HasSubstr("id=\"edtEvery\""));
   EXPECT_THAT(html, HasSubstr("aria-labelledby=\"lblEvery lblWeeks\""));
   EXPECT_THAT(html, HasSubstr("<input type=\"radio\" name=\"group-freq\" aria-labelledby=\"lblEvery\""));
+}
+
+// A page's heading opens its markup; a group's caption can be the page's heading.
+TEST(WebControls, PageAndGroupHeadings) {
+  PageDriver driver;
+  auto& page = driver.show<ControlsPage>();
+  EXPECT_THAT(page.renderBody().str(), Not(HasSubstr("<h1")));
+  page.setHeading("Fish & Chips");
+  EXPECT_EQ(page.renderBody().str().rfind("<h1 class=\"q-page-heading\">Fish &amp; Chips</h1>", 0), 0u);
+  auto& group = page.add<web::Region>("rgnGroup", web::Region::Layout::kColumn);
+  group.setCaption("Find").setCaptionHeading();
+  EXPECT_THAT(driver.load(), HasSubstr("<legend><h1 class=\"q-group-heading\">Find</h1></legend>"));
 }
 
 // A label shown as a heading is a heading element of its level, its text escaped; a level

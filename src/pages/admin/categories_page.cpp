@@ -12,6 +12,7 @@ TfrmManageCategories::TfrmManageCategories(UserSessionState& state)
     : RecordPage(state, {{"Categories", "Category"}, "Category", "cboCategory", "edtCategory", 15, "client"},
                  kListStyleWithKeyBox) {
   setTitle(util::TranslateText("Manage Categories"));
+  setHeading(title());
   addTextField("Description:", "edtDescription", "Description", 50);
   addNote(kRenameNote);
 }

@@ -12,6 +12,7 @@ namespace pages {
 TfrmManageContacts::TfrmManageContacts(UserSessionState& state)
     : RecordPage(state, {{"Contacts", "Name"}, "Name:", "cboContact", "edtName", 50, "client"}, kListStyleWithKeyBox) {
   setTitle(util::TranslateText("Manage Contacts"));
+  setHeading(title());
   addTextField("Extension:", "edtExtension", "Extension", 50);
   edtEMail_ = &addTextField("E-Mail:", "edtEMail", "EMail", 50);
   addTextField("LoginID:", "edtLoginID", "LoginID", 0);

@@ -18,6 +18,7 @@ using util::TranslateText;
 
 TfrmManageRAAG::TfrmManageRAAG(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Manage RAAG"));
+  setHeading(title());
   lblAvail_.setCaption(TranslateText("Available")).setFor(lboxRAAGAvail_);
   lblRAAG_.setCaption(TranslateText("RAAG")).setFor(lboxRAAG_);
   lboxRAAGAvail_.setRows(14);

@@ -57,12 +57,18 @@ RecordPage::RecordPage(UserSessionState& state, const KeySpec& key, RecordPageSt
   btnEdit_.setEnabled(false);
   btnSave_.setEnabled(false);
   btnDelete_.setEnabled(false);
+  lblSaved_.setCaption(TranslateText("Saved.")).setCssClass("q-saved").setVisible(false);
 }
 
 web::Edit& RecordPage::addTextField(std::string caption, std::string name, std::string_view column, int maxLength,
-                                    data::FieldKind kind) {
-  web::Label& label = rgnFields_.add<web::Label>("lbl" + name.substr(3), TranslateText(caption));
-  web::Edit& edit = rgnFields_.add<web::Edit>(std::move(name));
+                                    data::FieldKind kind, std::string unit) {
+  const std::string role = name.substr(3);
+  web::Label& label = rgnFields_.add<web::Label>("lbl" + role, TranslateText(caption));
+  web::Container& holder =
+      unit.empty() ? static_cast<web::Container&>(rgnFields_)
+                   : rgnFields_.add<web::Region>("rgn" + role, web::Region::Layout::kRow).setCssClass("q-with-unit");
+  web::Edit& edit = holder.add<web::Edit>(std::move(name));
+  if (!unit.empty()) holder.add<web::Label>("lbl" + role + "Unit", TranslateText(unit)).setCssClass("q-unit");
   label.setFor(edit);
   edit.setMaxLength(maxLength);
   fields_.push_back({column, kind, &edit, "", false});
@@ -75,6 +81,19 @@ web::ComboBox& RecordPage::addChoiceField(std::string caption, std::string name,
   web::ComboBox& combo = rgnFields_.add<web::ComboBox>(std::move(name), std::move(items));
   label.setFor(combo);
   fields_.push_back({column, data::FieldKind::kText, &combo, "", false});
+  return combo;
+}
+
+web::ComboBox& RecordPage::addLevelField(std::string caption, std::string name, std::string_view column,
+                                         const std::vector<std::string>& letters) {
+  std::vector<std::string> captions;
+  captions.reserve(letters.size());
+  for (const std::string& letter : letters) {
+    captions.push_back(letter.empty() ? TranslateText("(none)")
+                                      : letter + " \u2013 " + TranslateText(session::levelName(letter)));
+  }
+  web::ComboBox& combo = addChoiceField(std::move(caption), std::move(name), column, letters);
+  combo.setItemCaptions(std::move(captions));
   return combo;
 }
 
@@ -129,6 +148,7 @@ void RecordPage::guarded(void (RecordPage::*step)()) {
     alert(*refusal);
     return;
   }
+  lblSaved_.setVisible(false);
   (this->*step)();
 }
 
@@ -304,12 +324,14 @@ void RecordPage::btnSaveClick() {
     try {
       data::updateRecord(db, key_.table, lookupKey, columnValues(true));
       afterUpdate(lookupKey);
+      lblSaved_.setVisible(true);
     } catch (const db::Error& error) {
       alert(error.reason());
     }
   } else {
     // A refused insert leaves the page as it was; the error reaches the user as an alert.
     data::insertRecord(db, key_.table, columnValues(false));
+    lblSaved_.setVisible(true);
   }
   showBrowse();
   if (style_.saveEnablesDelete) btnDelete_.setEnabled(true);

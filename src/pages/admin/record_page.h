@@ -72,12 +72,17 @@ class RecordPage : public web::Page {
   };
 
   // Adds a captioned text box for `column` (maxLength 0: no limit); returns it.
+  // A unit ("minutes") is shown after the box.
   web::Edit& addTextField(std::string caption, std::string name, std::string_view column, int maxLength,
-                          data::FieldKind kind = data::FieldKind::kText);
+                          data::FieldKind kind = data::FieldKind::kText, std::string unit = "");
   // A captioned pull-down of `items` for a text column.
   web::ComboBox& addChoiceField(std::string caption, std::string name, std::string_view column,
                                 std::vector<std::string> items = {});
   web::CheckBox& addCheckField(std::string caption, std::string name, std::string_view column);
+  // A pull-down of level letters ("" for none) that shows each letter with its meaning; the
+  // letter is what is stored.
+  web::ComboBox& addLevelField(std::string caption, std::string name, std::string_view column,
+                               const std::vector<std::string>& letters);
   // The "Color:" text box with its hint.
   web::Edit& addColorField(std::string name, std::string_view column);
   // A captioned masked box that is never filled from the database and is written through
@@ -158,6 +163,8 @@ class RecordPage : public web::Page {
   web::Button& btnSave_ = rgnButtons_.add<web::Button>("btnSave");
   web::Button& btnDelete_ = rgnButtons_.add<web::Button>("btnDelete");
   web::Button& btnOK_ = rgnButtons_.add<web::Button>("btnOK");
+  // Says that the last Save went through; hidden again by the next step on the page.
+  web::Label& lblSaved_ = add<web::Label>("lblSaved");
 };
 
 }  // namespace pages

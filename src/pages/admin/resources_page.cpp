@@ -22,10 +22,11 @@ TfrmManageResources::TfrmManageResources(UserSessionState& state)
     : RecordPage(state, {{"Resources", "Resource"}, "Resource:", "cboResource", "edtResource", 15, "resource"},
                  kResourceStyle) {
   setTitle(TranslateText("Manage ") + user().Config.ResourceTerm + TranslateText("s"));
+  setHeading(title());
   addTextField("Description:", "edtDescription", "Description", 50);
   edtCap_ = &addTextField("Capacity:", "edtCap", "Capacity", 0, data::FieldKind::kInteger);
   edtCost_ = &addTextField("Cost:", "edtCost", "Cost", 0, data::FieldKind::kDecimal);
-  edtSecurity_ = &addChoiceField("Security:", "edtSecurity", "Security", kSecurityChoices);
+  edtSecurity_ = &addLevelField("Security:", "edtSecurity", "Security", kSecurityChoices);
   cboCategory_ = &addChoiceField("Category:", "cboCategory", "Category");
   addTextField("Equipment:", "edtEquip", "Equipment", 250);
   addTextField("Contacts:", "edtContacts", "EmailContacts", 100);

@@ -12,6 +12,7 @@ TfrmManageStatus::TfrmManageStatus(UserSessionState& state)
     : RecordPage(state, {{"Status", "Status"}, "Status:", "cboStatus", "edtStatus", 15, "client"},
                  kListStyle) {
   setTitle(util::TranslateText("Manage Status"));
+  setHeading(title());
   addTextField("Description:", "edtDescription", "Description", 50);
   addNote(kRenameNote);
 }

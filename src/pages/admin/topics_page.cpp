@@ -11,11 +11,12 @@ namespace pages {
 TfrmManageTopics::TfrmManageTopics(UserSessionState& state)
     : RecordPage(state, {{"Topics", "Topic"}, "Topic:", "cboTopic", "edtTopic", 15, "item"}, kItemStyle) {
   setTitle(util::TranslateText("Manage Topics"));
+  setHeading(title());
   addColorField("cboColor", "Color");
   field("Color").clearText = "0";
   field("Color").emptyIsZero = true;
   // Minutes; an empty box is stored as no duration.
-  addTextField("Duration:", "edtDuration", "Duration", 50, data::FieldKind::kInteger);
+  addTextField("Duration:", "edtDuration", "Duration", 50, data::FieldKind::kInteger, "minutes");
   addNote(kRenameNote);
 }
 

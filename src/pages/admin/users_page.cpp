@@ -23,10 +23,13 @@ const std::vector<std::string> kLevelChoices{"", "A", "S", "U"};
 
 TfrmManageSecurity::TfrmManageSecurity(UserSessionState& state)
     : RecordPage(state, {{"Security", "LoginID"}, "Login ID:", "cboLoginID", "edtLoginID", 15, "item"}, kItemStyle) {
+  // The page has no title of its own (the browser names it after the product); its heading is
+  // the menu entry that opens it.
+  setHeading(TranslateText("Manage Security"));
   // No length limit on the box, which would shorten a longer password without a word; the
   // save refuses one that is too long instead.
   edtPassword_ = &addSecretField("Password:", "edtPassword", "Password", 0);
-  cboLevel_ = &addChoiceField("Level:", "cboLevel", "Level", kLevelChoices);
+  cboLevel_ = &addLevelField("Level:", "cboLevel", "Level", kLevelChoices);
   addColorField("cboColor", "Color");
   field("Color").emptyIsZero = true;
   lblDefaultPassword_ = &add<web::Label>("lblDefaultPassword");

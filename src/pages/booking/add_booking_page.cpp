@@ -82,7 +82,7 @@ void TfrmAddBooking::buildControls() {
   const std::string hint = pageHint(action_);
   setTitle(hint);
   setHint(hint);
-  rgnBooking_.setCaption(hint);
+  rgnBooking_.setCaption(hint).setCaptionHeading();
   lblResource_.setCaption(config.ResourceTerm + ":").setFor(cboResource_);
   lblDate_.setCaption(TranslateText("Date:")).setFor(DateEdit1_);
   lblFrom_.setCaption(TranslateText("From:")).setFor(cboFrom_);

@@ -26,7 +26,7 @@ TfrmRecur::TfrmRecur(UserSessionState& state, std::int64_t bookingId, bool openE
       edit_ ? TranslateText("Edit Recurring Event") : TranslateText("Delete Recurring Event");
   setTitle(title);
   setHint(title);
-  rgnRecur_.setCaption(title);
+  rgnRecur_.setCaption(title).setCaptionHeading();
   lblRecur_.setCaption(TranslateText("This booking is part of a recurring event."));
   if (edit_) {
     RadioGroup1_.setItems({TranslateText("Edit this booking only."), TranslateText("Edit the entire recurring event.")});

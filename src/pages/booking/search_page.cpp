@@ -24,7 +24,7 @@ TfrmSearch::TfrmSearch(UserSessionState& state, std::vector<std::string> resourc
   const std::string title = TranslateText("Find Existing Booking");
   setTitle(title);
   setHint(title);
-  rgnSearch_.setCaption(title);
+  rgnSearch_.setCaption(title).setCaptionHeading();
   lblRoom_.setCaption(config.ResourceTerm.empty() ? TranslateText("Resource:") : config.ResourceTerm + ":")
       .setFor(cboRoom_);
   lblDates_.setCaption(TranslateText("Dates"));

@@ -83,6 +83,7 @@ web::Label& TfrmConfig::label(web::Container& parent, std::string name, std::str
 
 TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Quorval Configuration"));
+  setHeading(title());
 
   grpProgramOptions_.setCaption(TranslateText("Program options"));
   const std::pair<web::CheckBox*, const char*> boxes[] = {
@@ -136,6 +137,9 @@ TfrmConfig::TfrmConfig(UserSessionState& state) : web::Page(state), user_(state.
   lblStart_.setFor(cedtStart_);
   lblEnd_.setFor(cedtEnd_);
   lblInterval_.setFor(edtInc_);
+  lblNoAdvanceLimit_.setCssClass("q-unit");
+  rgnInterval_.setCssClass("q-with-unit");
+  lblIntervalUnit_.setCssClass("q-unit");
   lblEndDate_.setFor(dedtEndDate_);
   edtRefreshRate_.setLabelledBy(chkAutoRefresh_).setLabelledBy(lblSeconds_);
   lblScheduleItemScript_.setFor(memScheduleItemScript_);

@@ -105,6 +105,7 @@ class TfrmConfig final : public web::Page {
   web::Label& lblAllowBooking_ = label(rgnAdvance_, "lblAllowBooking", "Allow booking for");
   web::Edit& edtAllowBookingXMonthsInAdvance_ = rgnAdvance_.add<web::Edit>("edtAllowBookingXMonthsInAdvance");
   web::Label& lblMonthsInAdvance_ = label(rgnAdvance_, "lblMonthsInAdvance", "months in advance");
+  web::Label& lblNoAdvanceLimit_ = label(rgnAdvance_, "lblNoAdvanceLimit", "(0 = no limit)");
   web::Region& rgnRefresh_ = grpTimeOptions_.add<web::Region>("rgnRefresh", Layout::kRow);
   web::CheckBox& chkAutoRefresh_ = rgnRefresh_.add<web::CheckBox>("chkAutoRefresh");
   web::Edit& edtRefreshRate_ = rgnRefresh_.add<web::Edit>("edtRefreshRate");
@@ -115,7 +116,9 @@ class TfrmConfig final : public web::Page {
   web::Label& lblEnd_ = label(rgnDay_, "lblEnd", "End:");
   web::Edit& cedtEnd_ = rgnDay_.add<web::Edit>("cedtEnd");
   web::Label& lblInterval_ = label(rgnDay_, "lblInterval", "Interval:");
-  web::Edit& edtInc_ = rgnDay_.add<web::Edit>("edtInc");
+  web::Region& rgnInterval_ = rgnDay_.add<web::Region>("rgnInterval", Layout::kRow);
+  web::Edit& edtInc_ = rgnInterval_.add<web::Edit>("edtInc");
+  web::Label& lblIntervalUnit_ = label(rgnInterval_, "lblIntervalUnit", "minutes");
   web::Region& grpBookingTimePeriod_ = tabDateTime_.add<web::Region>("grpBookingTimePeriod", Layout::kColumn);
   web::CheckBox& chkDefaultEndDate_ = grpBookingTimePeriod_.add<web::CheckBox>("chkDefaultEndDate");
   web::Region& rgnEndDate_ = grpBookingTimePeriod_.add<web::Region>("rgnEndDate", Layout::kRow);

@@ -42,6 +42,7 @@ constexpr int kDetailFields = 16;
 
 TfrmTables::TfrmTables(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Data Manager"));
+  setHeading(title());
   const std::pair<web::ImageButton*, const char*> hints[] = {{&btnMain_, "Return to schedule"},
                                                              {&btnOptions_, "set configuration options"},
                                                              {&btnReports_, "View reports"},

@@ -35,6 +35,7 @@ std::string dateFieldFormat(const util::LocaleSettings& locale) {
 TfrmReports::TfrmReports(UserSessionState& state, std::string resource)
     : web::Page(state), user_(state.user()), preselectedResource_(std::move(resource)) {
   setTitle(TranslateText("Reports"));
+  setHeading(title());
   const std::pair<web::ImageButton*, const char*> hints[] = {
       {&btnPreview_, "Preview report"},  {&btnSchedule_, "Return to schedule"}, {&btnOptions_, "set configuration options"},
       {&btnData_, "Manage data"},        {&IWImageFile1_, "Get help"},          {&btnClose_, "Logout"}};

@@ -14,7 +14,7 @@ using util::TranslateText;
 
 TfrmChangePassword::TfrmChangePassword(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Change Password"));
-  rgnChange_.setCaption(TranslateText("Change Password"));
+  rgnChange_.setCaption(TranslateText("Change Password")).setCaptionHeading();
   lblOldPassword_.setCaption(TranslateText("Enter old password:")).setFor(edtOldPassword_);
   lblNewPassword_.setCaption(TranslateText("Enter new password:")).setFor(edtNewPassword_);
   lblNewPassword2_.setCaption(TranslateText("Re-enter new password:")).setFor(edtNewPassword2_);

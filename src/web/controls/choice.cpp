@@ -42,6 +42,12 @@ int ComboBox::indexOf(const std::string& text) const {
   return -1;
 }
 
+ComboBox& ComboBox::setItemCaptions(std::vector<std::string> captions) {
+  captions_ = std::move(captions);
+  changed();
+  return *this;
+}
+
 void ComboBox::takeInput(const nlohmann::json& value) {
   if (!value.is_number_integer()) return;
   const auto index = value.get<long long>();
@@ -57,10 +63,18 @@ void ComboBox::renderVisible(Html& html) const {
   if (itemIndex_ < 0) {
     html.open("option").attr("value", -1).flag("selected").flag("hidden").text(util::TranslateText(kNoSelectionText)).close();
   }
+  const bool captioned = captions_.size() == items_.size();
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    html.open("option").attr("value", static_cast<long long>(i));
+    html.open("option");
+    if (captioned) {
+      // The entry's own text stays the option's value, so it can still be chosen by it; the
+      // browser posts the index.
+      html.attr("value", items_[i]).attr("data-i", static_cast<long long>(i));
+    } else {
+      html.attr("value", static_cast<long long>(i));
+    }
     html.flag("selected", static_cast<int>(i) == itemIndex_);
-    html.text(items_[i]).close();
+    html.text(captioned ? captions_[i] : items_[i]).close();
   }
   html.close();
 }

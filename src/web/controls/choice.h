@@ -30,6 +30,10 @@ class ComboBox final : public BasicControl<ComboBox> {
   ComboBox& setText(const std::string& text);
   // The index of the first entry equal to `text`, or -1.
   int indexOf(const std::string& text) const;
+  // What the entries show in place of their texts, one per entry, where a stored code alone
+  // says little ("S" shown as "S – Superuser"). text() and setText() still use the entries'
+  // texts, which the browser keeps as the options' values. Empty: the texts are shown.
+  ComboBox& setItemCaptions(std::vector<std::string> captions);
 
   // A different entry was chosen (posted at once, without a page load).
   ComboBox& onChange(std::function<void()> handler) { return on("change", std::move(handler)); }
@@ -40,6 +44,7 @@ class ComboBox final : public BasicControl<ComboBox> {
  private:
   void renderVisible(Html& html) const override;
   std::vector<std::string> items_;
+  std::vector<std::string> captions_;
   int itemIndex_ = -1;
 };
 

@@ -31,6 +31,12 @@ Region& Region::setLayout(Layout layout) {
   return *this;
 }
 
+Region& Region::setCaptionHeading() {
+  captionHeading_ = true;
+  changed();
+  return *this;
+}
+
 void Region::renderVisible(Html& html) const {
   if (caption_.empty()) {
     html.open("div");
@@ -40,7 +46,11 @@ void Region::renderVisible(Html& html) const {
     html.open("fieldset");
     writeCommonAttributes(html, std::string(layoutClass(layout_)) + " q-group");
     html.flag("disabled", !enabled());
-    html.element("legend", caption_);
+    if (captionHeading_) {
+      html.open("legend").open("h1").attr("class", "q-group-heading").text(caption_).close().close();
+    } else {
+      html.element("legend", caption_);
+    }
   }
   renderChildren(html);
   html.close();

@@ -19,6 +19,8 @@ class Region : public Container {
   // A caption drawn as the group's title; none when empty.
   const std::string& caption() const { return caption_; }
   Region& setCaption(std::string caption);
+  // Draws the caption as the page's main heading: for a group that holds the whole page.
+  Region& setCaptionHeading();
   Region& setLayout(Layout layout);
   Region& setHint(std::string hint) { Control::setHint(std::move(hint)); return *this; }
   Region& setVisible(bool visible) { Control::setVisible(visible); return *this; }
@@ -29,6 +31,7 @@ class Region : public Container {
   void renderVisible(Html& html) const override;
   Layout layout_;
   std::string caption_;
+  bool captionHeading_ = false;
 };
 
 class TabSheet final : public Region {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include "admin_page_fixture.h"
 #include "pages/admin/categories_page.h"
@@ -304,6 +305,54 @@ TEST_F(RecordPagesTest, OKReturnsToTheScheduleWithoutSaving) {
   click("btnOK");
   EXPECT_TRUE(showing<TfrmMain>());
   EXPECT_EQ(queryText("SELECT Description FROM Categories WHERE Category='A'"), "about A");
+}
+
+// Each page names itself in a heading; the users page, which has no title, by its menu entry.
+TEST_F(RecordPagesTest, EveryRecordPageShowsItsHeading) {
+  const auto heading = [&](auto pageType) {
+    using Page = typename decltype(pageType)::type;
+    open<Page>();
+    return page().heading();
+  };
+  EXPECT_EQ(heading(std::type_identity<TfrmManageCategories>{}), "Manage Categories");
+  EXPECT_EQ(heading(std::type_identity<TfrmManageStatus>{}), "Manage Status");
+  EXPECT_EQ(heading(std::type_identity<TfrmManageSecurity>{}), "Manage Security");
+  EXPECT_EQ(heading(std::type_identity<TfrmManageRAAG>{}), "Manage RAAG");
+  EXPECT_EQ(page().title(), "Manage RAAG");
+  open<TfrmManageTopics>();
+  EXPECT_NE(driver_.load().find("<h1 class=\"q-page-heading\">Manage Topics</h1>"), std::string::npos);
+}
+
+// "Saved." shows after a Save that went through, not after a refused one, and goes with the next step.
+TEST_F(RecordPagesTest, ASuccessfulSaveIsConfirmedOnThePage) {
+  addCategories({"A", "B"});
+  open<TfrmManageCategories>();
+  const auto saved = [&] { return visible("lblSaved"); };
+  EXPECT_FALSE(saved());
+  click("btnEdit");
+  leave("edtCategory", "");
+  EXPECT_EQ(click("btnSave"), Texts{"You must enter an ID."});
+  EXPECT_FALSE(saved());
+  leave("edtCategory", "B");  // taken: the database refuses the rename
+  EXPECT_EQ(click("btnSave").size(), 1u);
+  EXPECT_FALSE(saved());
+  click("btnEdit");
+  type("edtDescription", "changed");
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_TRUE(saved());
+  EXPECT_EQ(control<web::Label>("lblSaved").caption(), "Saved.");
+  click("btnNew");
+  EXPECT_FALSE(saved());
+  leave("edtCategory", "C");
+  EXPECT_EQ(click("btnSave"), Texts{});
+  EXPECT_TRUE(saved());
+}
+
+// Durations are minutes, and the page says so beside the box.
+TEST_F(RecordPagesTest, TheTopicDurationShowsItsUnit) {
+  open<TfrmManageTopics>();
+  EXPECT_EQ(control<web::Label>("lblDurationUnit").caption(), "minutes");
+  EXPECT_EQ(control<web::Edit>("edtDuration").parent(), page().find("rgnDuration"));
 }
 
 }  // namespace

@@ -22,6 +22,18 @@ TEST_F(UsersPageTest, ANewLoginGetsAHashedPasswordThatIsNeverShown) {
   EXPECT_EQ(control<web::ComboBox>("cboLoginID").items(), Texts{"Administrator"});
   EXPECT_TRUE(control<web::Edit>("edtPassword").masked());
   EXPECT_EQ(control<web::ComboBox>("cboLevel").items(), (Texts{"", "A", "S", "U"}));
+  // Each letter shows its meaning and stays the option's value; the browser posts the index.
+  const std::string html = driver_.load();
+  const std::pair<const char*, const char*> options[] = {{"value=\"\" data-i=\"0\"", ">(none)</option>"},
+                                                        {"value=\"A\" data-i=\"1\"", ">A \u2013 Administrator</option>"},
+                                                        {"value=\"S\" data-i=\"2\"", ">S \u2013 Superuser</option>"},
+                                                        {"value=\"U\" data-i=\"3\"", ">U \u2013 User</option>"}};
+  for (const auto& [value, caption] : options) {
+    const auto at = html.find(value);
+    ASSERT_NE(at, std::string::npos) << value;
+    // The caption belongs to this option: it comes before the next one.
+    EXPECT_LT(html.find(caption, at), html.find("<option", at)) << caption;
+  }
   click("btnNew");
   EXPECT_TRUE(control<web::Edit>("edtPassword").enabled());
   driver_.set("edtLoginID", "sam");
