@@ -318,7 +318,7 @@ class Expansion {
       for (const std::string& term : terms) {
         kept->forEachSpanning(term, engine_.RangeStart, c.lastStart, [&](const SeriesRow& row) {
           // Most do not occur in a short period: that is told from the decoded code.
-          if (const auto& dates = row.occurrences; dates && !occursInPeriod(dates->rule, dates->first, dates->last)) {
+          if (const auto& dates = row.occurrences; dates && !dates->occursBetween(engine_.RangeStart, engine_.RangeEnd)) {
             return;
           }
           if (std::optional<Candidate> found = candidate(row, c, PassRead::kKept)) {
@@ -331,6 +331,7 @@ class Expansion {
                      seriesCandidates, PassRead::kDatesOnly);
       readRest(seriesCandidates);
     }
+    candidates.reserve(candidates.size() + seriesCandidates.size());
     std::move(seriesCandidates.begin(), seriesCandidates.end(), std::back_inserter(candidates));
     return candidates;
   }
@@ -346,10 +347,18 @@ class Expansion {
     const std::string freq = row.column(2).asText();
     c.startDate = row.column(3).asDate();
     c.seriesEnd = freq == "s" ? c.startDate : row.column(6).asDate();
-    c.valid = IsValidFreq(freq);
-    if (c.valid) {
-      c.rule = decodeRecurrence(freq);
-      if (!occursInPeriod(c.rule, c.startDate, c.seriesEnd)) return std::nullopt;
+    if constexpr (std::is_same_v<Row, SeriesRow>) {
+      if (row.occurrences) {  // decoded when kept, and already found to occur in the period
+        c.valid = true;
+        c.rule = row.occurrences->rule;
+      }
+    }
+    if (!c.valid) {
+      c.valid = IsValidFreq(freq);
+      if (c.valid) {
+        c.rule = decodeRecurrence(freq);
+        if (!occursInPeriod(c.rule, c.startDate, c.seriesEnd)) return std::nullopt;
+      }
     }
     std::optional<util::DateTime> startTime;
     std::optional<util::DateTime> endTime;

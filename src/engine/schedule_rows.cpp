@@ -27,17 +27,31 @@ std::int32_t colourOrNone(std::int64_t value) {
   return value == data::kNoColor ? 0 : static_cast<std::int32_t>(value);
 }
 
-// Key → colour of every row of a small table that has a colour.
-ColorMap readColours(db::Connection& db, const std::string& sql) {
-  ColorMap colours;
-  auto statement = db.prepare(sql);
+// The colours of resources, topics and logins that have one, and every resource's
+// capacity: all a view needs of the record tables, in one read.
+struct RecordValues {
+  ColorMap resourceColours, topicColours, loginColours;
+  data::Capacities capacities;
+};
+
+RecordValues readRecordValues(db::Connection& db) {
+  RecordValues values;
+  auto statement = db.prepare(
+      "SELECT 0,Resource,Color,Capacity FROM Resources"
+      " UNION ALL SELECT 1,Topic,Color,0 FROM Topics WHERE Color IS NOT NULL"
+      " UNION ALL SELECT 2,LoginID,Color,0 FROM Security WHERE Color IS NOT NULL");
   while (statement->step()) {
-    const db::Value colour = statement->column(1);
+    const std::int64_t table = statement->column(0).asInteger();
+    std::string key = statement->column(1).asText();
+    if (table == 0) values.capacities.emplace(key, static_cast<std::int32_t>(statement->column(3).asInteger()));
+    const db::Value colour = statement->column(2);
     if (colour.isNull()) continue;
-    std::int32_t value = colourOrNone(colour.asInteger());
-    if (value != 0) colours.emplace(statement->column(0).asText(), value);
+    const std::int32_t value = colourOrNone(colour.asInteger());
+    if (value == 0) continue;
+    ColorMap& colours = table == 0 ? values.resourceColours : table == 1 ? values.topicColours : values.loginColours;
+    colours.emplace(std::move(key), value);
   }
-  return colours;
+  return values;
 }
 
 std::int32_t lookUp(const ColorMap& colours, std::string_view key) {
@@ -110,9 +124,7 @@ void addAttendanceTotals(std::vector<ScheduleRow>& rows) {
 
 std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
   db::Connection& db = engine.connection();
-  const ColorMap resourceColours = readColours(db, "SELECT Resource,Color FROM Resources");
-  const ColorMap topicColours = readColours(db, "SELECT Topic,Color FROM Topics");
-  const ColorMap loginColours = readColours(db, "SELECT LoginID,Color FROM Security");
+  const RecordValues records = readRecordValues(db);
   std::vector<ScheduleRow> rows;
   expandForPage(engine, [&](std::span<const ExpandedRow> expanded) {
     rows.reserve(expanded.size());
@@ -134,19 +146,18 @@ std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
         row.Catering = details->catering;
         login = details->loginId;
       }
-      if (row.Color == 0) row.Color = lookUp(resourceColours, row.Resource);
-      if (row.Color == 0) row.Color = lookUp(topicColours, row.Description);
-      if (row.Color == 0) row.Color = lookUp(loginColours, login);
+      if (row.Color == 0) row.Color = lookUp(records.resourceColours, row.Resource);
+      if (row.Color == 0) row.Color = lookUp(records.topicColours, row.Description);
+      if (row.Color == 0) row.Color = lookUp(records.loginColours, login);
     }
   });
-  // TSchedule::ResourceCapacity of each resource shown, from one read of the capacities.
+  // TSchedule::ResourceCapacity of each resource shown.
   const data::BlockFile blocks = data::BlockFile::load(engine.configuration());
-  const data::Capacities stored = data::resourceCapacities(db);
   std::map<std::string, std::int32_t, std::less<>> capacities;
   for (ScheduleRow& row : rows) {
     auto capacity = capacities.find(row.Resource);
     if (capacity == capacities.end())
-      capacity = capacities.emplace(row.Resource, data::MinimumCapacity(stored, blocks, row.Resource)).first;
+      capacity = capacities.emplace(row.Resource, data::MinimumCapacity(records.capacities, blocks, row.Resource)).first;
     row.Capacity = capacity->second;
   }
   addAttendanceTotals(rows);

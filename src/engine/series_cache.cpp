@@ -10,6 +10,7 @@
 #include "data/change_marks.h"
 #include "data/schema.h"
 #include "db/connection.h"
+#include "engine/occurrences.h"
 #include "engine/stored_values.h"
 
 namespace engine {
@@ -32,7 +33,9 @@ std::optional<SeriesRow::Occurrences> occurrencesOf(const SeriesRow& row) {
   const std::optional<util::Date> last = storedDate(row.column(6));
   if (!first || !last || freq == "s") return std::nullopt;
   try {
-    return SeriesRow::Occurrences{decodeRecurrence(freq), *first, *last};
+    SeriesRow::Occurrences occurrences{decodeRecurrence(freq), *first, *last, std::nullopt};
+    if (last->dayNumber() - first->dayNumber() <= SeriesRow::kListedDays) occurrences.listed = seriesDates(freq, *first, *last, {});
+    return occurrences;
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }
@@ -51,6 +54,16 @@ std::vector<SeriesRow> readSeries(db::Connection& db, std::string_view columns) 
 }
 
 }  // namespace
+
+bool SeriesRow::Occurrences::occursBetween(util::Date from, util::Date to) const {
+  if (listed) {
+    const auto at = std::lower_bound(listed->begin(), listed->end(), from);
+    return at != listed->end() && !(to < *at);
+  }
+  bool any = false;
+  forEachOccurrence(rule, {first, last, from, to}, {}, [&](util::Date) { any = true; });
+  return any;
+}
 
 SeriesSet::SeriesSet(std::vector<SeriesRow> rows) : rows_(std::move(rows)) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {

@@ -34,7 +34,16 @@ struct SeriesRow {
     Recurrence rule;
     util::Date first;  // StartDate
     util::Date last;   // EndDate
+    // Every occurrence date, ascending, cancelled ones included, when the series spans at
+    // most kListedDays (else none, and it is walked by its rule instead).
+    std::optional<std::vector<util::Date>> listed;
+
+    // Whether the series occurs on a date from `from` to `to`, cancelled dates counted.
+    bool occursBetween(util::Date from, util::Date to) const;
   };
+  // A view tests every series that spans its period, thousands for one day; listing their
+  // dates once, when the series are read, makes each test a search instead of a walk.
+  static constexpr std::int32_t kListedDays = 3 * 366;
   std::optional<Occurrences> occurrences;
 };
 

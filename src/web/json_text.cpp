@@ -113,10 +113,34 @@ void append(std::string& out, const nlohmann::json& value) {
   }
 }
 
+// Roughly the written size: the strings' bytes and a little for the rest. Reserving it
+// spares the copies of a growing answer, which for a large view are hundreds of KB.
+std::size_t estimatedSize(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      std::size_t size = 2;
+      for (const auto& [key, member] : value.items()) size += key.size() + 4 + estimatedSize(member);
+      return size;
+    }
+    case nlohmann::json::value_t::array: {
+      std::size_t size = 2;
+      for (const nlohmann::json& element : value) size += 1 + estimatedSize(element);
+      return size;
+    }
+    case nlohmann::json::value_t::string: {
+      const std::size_t length = value.get_ref<const std::string&>().size();
+      return length + length / 8 + 2;  // room for escapes: attribute quotes are common in HTML
+    }
+    default:
+      return 8;
+  }
+}
+
 }  // namespace
 
 std::string jsonText(const nlohmann::json& value) {
   std::string out;
+  out.reserve(estimatedSize(value));
   append(out, value);
   return out;
 }

@@ -107,6 +107,33 @@ TEST_P(Expand, ASeriesChangedElsewhereShowsChangedInTheNextView) {
   }
 }
 
+// Kept series are tested against a period by their listed dates when they span up to three
+// years and by their rule when longer; either way a view shows what the database's own
+// reading shows (a contact filter always reads from the database).
+TEST_P(Expand, KeptSeriesShowWhatTheDatabaseShows) {
+  for (const char* room : {"RoomA", "RoomB", "RoomC", "RoomD", "RoomE", "RoomF", "RoomG", "RoomH"}) addResource(room);
+  engine().Category = "Rooms";
+  int hour = 10;
+  for (const char* freq : {"d", "d1", "w1-42", "w3-7", "md1", "m4-6-1", "m1-2-2"}) {
+    for (const char* endDate : {"2012-09-30", "2019-12-31"}) {  // listed, then walked
+      const std::string start = "2012-01-31 " + std::to_string(hour) + ":00";
+      const std::string end = "2012-01-31 " + std::to_string(hour) + ":30";
+      addBooking({"RoomA", freq, start.c_str(), end.c_str(), endDate, std::nullopt, std::string("Ann")});
+    }
+    ++hour;
+  }
+  for (const auto& [first, last] : {std::pair{"2012-01-29", "2012-02-04"}, {"2012-03-01", "2012-03-31"},
+                                    {"2012-10-01", "2012-10-31"}, {"2015-02-01", "2015-02-28"},
+                                    {"2012-02-29", "2012-02-29"}, {"2012-04-30", "2012-04-30"}, {"2016-03-31", "2016-03-31"}}) {
+    SCOPED_TRACE(first);
+    engine().ContactFilter = "";
+    const Rows kept = expand("O", "RoomA", first, last);
+    engine().ContactFilter = "Ann";
+    EXPECT_EQ(expand("O", "RoomA", first, last), kept);
+    EXPECT_FALSE(kept.empty());
+  }
+}
+
 TEST_P(Expand, WeeklyDayBeforeTheStartDateShowsInTheDayView) {
   const auto id = std::to_string(addBooking({"RoomA", "w1-42", "2012-03-07 09:00", "2012-03-07 10:00", "2015-01-01"}));
   EXPECT_EQ(expand("N", "RoomA", "2012-03-05", "2012-03-05"),
