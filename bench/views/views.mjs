@@ -17,6 +17,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:f
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { HttpSession } from '../../e2e/support/http_session.mjs';
+import { keepAliveFetch } from './keep_alive_fetch.mjs';
 import { setSettings } from '../../e2e/support/settings.mjs';
 import { startServer } from '../server.mjs';
 import { busiestPeriods, dayTotals, plannerItemCount } from '../../e2e/support/dataset_counts.mjs';
@@ -99,8 +100,9 @@ const median = (values) => {
 class BenchSession {
   constructor(url) {
     this.bytes = NaN;
+    const send = keepAliveFetch();
     const counting = async (...args) => {
-      const response = await fetch(...args);
+      const response = await send(...args);
       this.bytes = Number(response.headers.get('content-length') ?? NaN);
       return response;
     };
@@ -184,6 +186,18 @@ async function timeView(s, row, o) {
     await s.toggle(row.code);
   }
   return { ...row, drawn, bytes, median: median(times), min: Math.min(...times) };
+}
+
+// The round trip of an event the page ignores (a control it does not have): what every row
+// pays for HTTP, the session and this client before the server does any work.
+async function timeFloor(s, o) {
+  const times = [];
+  for (let round = 0; round < o.warm + o.rounds; round++) {
+    const answer = await s.http.event('NoSuchControl', 'click');
+    if (answer.status !== 200 || !answer.ignored) throw new Error(`the floor's event was answered ${JSON.stringify(answer).slice(0, 200)}`);
+    if (round >= o.warm) times.push(answer.ms);
+  }
+  return { median: median(times), min: Math.min(...times) };
 }
 
 // A time's option in the editor's From/To pull-downs ("19:00" on the 24-hour clock set here).
@@ -288,9 +302,10 @@ async function memory(server, o, month, expected) {
 const GOALS = { R: 8, E: 25, O: 80, W: 2, M: 2, save: 5 };
 const loadavg = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
-function printTable(o, generated, rows, loads) {
+function printTable(o, generated, rows, loads, floor) {
   console.log(`\n${o.label}: ${generated.line}`);
   console.log(`warm ${o.warm} rounds, then median and minimum of ${o.rounds}; load average (1/5/15 min) ${loads.join(' → ')}`);
+  console.log(`an ignored event's round trip, in every row below: median ${floor.median.toFixed(2)} ms, minimum ${floor.min.toFixed(2)} ms`);
   console.log('view  what                                   date        resource   items  counted  answer KB  median ms   min ms  goal ms');
   for (const r of rows) {
     const met = r.median < GOALS[r.code] || (r.code === 'save' && r.median <= GOALS.save);
@@ -338,11 +353,12 @@ async function main() {
     const s = new BenchSession(server.url);
     await s.login(loginOf(0));
     const measured = [];
+    const floor = await timeFloor(s, o);
     // With --only, just those views are timed: for profiling the server (its pid is printed).
     if (o.only) {
       console.log(`${o.label}: server pid ${server.pid}`);
       for (const row of rows.filter((r) => o.only.split(',').includes(r.code))) measured.push(await timeView(s, row, o));
-      printTable(o, generated, measured, [...loads, loadavg()]);
+      printTable(o, generated, measured, [...loads, loadavg()], floor);
       return;
     }
     for (const row of rows) measured.push(await timeView(s, row, o));
@@ -352,7 +368,7 @@ async function main() {
     const monthCount = p.month.count + save.series * overlapDays(p.month.first, p.month.last, save.date, save.last);
     loads.push(loadavg());
     await s.logout();
-    printTable(o, generated, measured, loads);
+    printTable(o, generated, measured, loads, floor);
     if (o.browser) {
       const figures = await timeBrowser(server, p.month.first, 3);
       const usable = figures.map((f) => f.usable);
