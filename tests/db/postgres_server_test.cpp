@@ -151,6 +151,11 @@ TEST_F(PostgreSQLOnly, ATextRunAgainIsPreparedOnceAndFewStayPrepared) {
   }
   EXPECT_LE(preparedCount("%many_texts"), 64);
   EXPECT_GE(preparedCount("%many_texts"), 32);
+  // Texts run only once do not push out those that run again.
+  const std::int64_t kept = preparedCount("%many_texts");
+  for (int text = 0; text < 200; ++text) connection->queryValue("SELECT " + std::to_string(text) + " AS one_off");
+  EXPECT_EQ(preparedCount("%one_off"), 0);
+  EXPECT_EQ(preparedCount("%many_texts"), kept);
 }
 
 // A prepared text whose table another connection changed still runs, with the new columns;

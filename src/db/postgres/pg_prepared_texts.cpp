@@ -6,6 +6,10 @@ namespace db {
 void PgPreparedTexts::touch(Entry& entry) { recent_.splice(recent_.begin(), recent_, entry.position); }
 
 std::string PgPreparedTexts::forget(const std::string& text, std::uint64_t generation) {
+  if (const auto seen = once_.find(text); seen != once_.end()) {
+    onceRecent_.erase(seen->second);
+    once_.erase(seen);
+  }
   const auto found = entries_.find(text);
   if (found == entries_.end()) return {};
   const Entry& entry = found->second;
@@ -22,6 +26,8 @@ std::vector<std::string> PgPreparedTexts::forgetAll(std::uint64_t generation) {
   }
   entries_.clear();
   recent_.clear();
+  once_.clear();
+  onceRecent_.clear();
   return names;
 }
 

@@ -14,7 +14,8 @@ namespace db {
 // from its second run on, by whichever statement object runs it: pages make new statement
 // objects on every request, and a prepared text is neither parsed nor planned again. The
 // least recently run texts beyond a limit are forgotten, and their names handed back to be
-// deallocated.
+// deallocated. Texts run once so far are remembered apart, within the same limit, so that
+// a burst of one-off texts does not push out those that run again and again.
 class PgPreparedTexts {
  public:
   explicit PgPreparedTexts(std::size_t limit) : limit_(limit) {}
@@ -49,8 +50,10 @@ class PgPreparedTexts {
   void touch(Entry& entry);
 
   std::size_t limit_;
-  std::list<std::string> recent_;  // most recently run first
+  std::list<std::string> recent_;  // texts run twice or more, most recently run first
   std::unordered_map<std::string, Entry> entries_;
+  std::list<std::string> onceRecent_;  // texts run once, most recently first
+  std::unordered_map<std::string, std::list<std::string>::iterator> once_;
   std::vector<std::string> dropped_;
 };
 
@@ -58,18 +61,29 @@ template <typename NewName>
 PgPreparedTexts::Run PgPreparedTexts::lookUp(const std::string& text, std::uint64_t generation, NewName newName) {
   auto found = entries_.find(text);
   if (found == entries_.end()) {
+    const auto seen = once_.find(text);
+    if (seen == once_.end()) {  // the first run: remembered, run unnamed
+      onceRecent_.push_front(text);
+      once_.emplace(text, onceRecent_.begin());
+      while (once_.size() > limit_) {
+        once_.erase(onceRecent_.back());
+        onceRecent_.pop_back();
+      }
+      return {};
+    }
+    onceRecent_.erase(seen->second);
+    once_.erase(seen);
     recent_.push_front(text);
     Entry entry;
     entry.generation = generation;
     entry.position = recent_.begin();
-    entries_.emplace(text, std::move(entry));
+    found = entries_.emplace(text, std::move(entry)).first;
     while (entries_.size() > limit_) {
       auto oldest = entries_.find(recent_.back());
       if (oldest->second.preparedOn && oldest->second.generation == generation) dropped_.push_back(oldest->second.name);
       entries_.erase(oldest);
       recent_.pop_back();
     }
-    return {};
   }
   Entry& entry = found->second;
   touch(entry);
