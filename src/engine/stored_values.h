@@ -10,22 +10,21 @@
 
 namespace engine {
 
-inline std::optional<util::Date> storedDate(const db::Value& value) {
+// `read` is one of db::Value's conversions (asDate, asDateTime).
+template <typename T>
+std::optional<T> storedValue(const db::Value& value, T (db::Value::*read)() const) {
   if (value.isNull()) return std::nullopt;
   try {
-    return value.asDate();
+    return (value.*read)();
   } catch (const db::Error&) {
     return std::nullopt;
   }
 }
 
+inline std::optional<util::Date> storedDate(const db::Value& value) { return storedValue(value, &db::Value::asDate); }
+
 inline std::optional<util::DateTime> storedDateTime(const db::Value& value) {
-  if (value.isNull()) return std::nullopt;
-  try {
-    return value.asDateTime();
-  } catch (const db::Error&) {
-    return std::nullopt;
-  }
+  return storedValue(value, &db::Value::asDateTime);
 }
 
 }  // namespace engine
