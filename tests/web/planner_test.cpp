@@ -224,6 +224,13 @@ TEST_F(PlannerFixture, MarkupPlacesItemsAndEscapesTexts) {
   EXPECT_THAT(document, HasSubstr("data-del-hint=\"Delete item\""));
   EXPECT_THAT(document, HasSubstr("q-pi q-fixed"));
   EXPECT_EQ(page.planner.columnCaption(2), "Tue - 3");
+  // Items of the planner's usual colours carry none; another colour is the item's own.
+  EXPECT_THAT(document, HasSubstr("--item-bg:#ffffff;--item-fg:#000000;"));
+  EXPECT_THAT(document, Not(HasSubstr("background-color:")));
+  page.planner.setUsualItemColors(0x0000FF, 0xFFFFFF);
+  const std::string red = driver.load();
+  EXPECT_THAT(red, HasSubstr("--item-bg:#ff0000;--item-fg:#ffffff;"));
+  EXPECT_THAT(red, HasSubstr("style=\"--c:1;--b:2;--e:4;--l:0;--n:2;background-color:#ffffff;color:#000000\""));
   page.planner.setSidebarPosition(web::SidebarPosition::kRight);
   EXPECT_EQ(page.planner.columnCaption(2), "Mon - 2");
 }
@@ -240,7 +247,7 @@ TEST_F(PlannerFixture, MoveCarriesOldAndNewCellsAndSendsOnlyWhatChanged) {
   EXPECT_EQ(page.planner.item(1).end, at(12, 30));
   // The moved item, and the one it no longer overlaps (its lane widened), nothing else.
   EXPECT_THAT(result.updatedIds, ElementsAre("Planner1-i0", "Planner1-i1"));
-  EXPECT_THAT(*result.updateFor("Planner1-i1"), HasSubstr("--c:3;--b:6;--e:9;"));
+  EXPECT_THAT(*result.updateFor("Planner1-i1"), HasSubstr("--c:3;--b:6;--e:9\""));
   EXPECT_THAT(*result.updateFor("Planner1-i0"), Not(HasSubstr("--n:")));
 }
 
@@ -334,7 +341,7 @@ TEST_F(PlannerFixture, ACrowdedClusterShowsItsFirstLanesAndCountsTheRest) {
   for (int i = 0; i < 5; ++i) page.planner.addItem(makeItem(30 + i, 5, at(12, 0), at(13, 0), "Crowd"));
   const std::string document = driver.load();
   // Lanes 0 and 1 are shown in thirds, the three others are counted by "+3" in the last third.
-  EXPECT_THAT(document, HasSubstr("id=\"Planner1-i3\" class=\"q-pi\" data-i=\"3\" style=\"--c:5;--b:8;--e:10;--l:0;--n:3;"));
+  EXPECT_THAT(document, HasSubstr("id=\"Planner1-i3\" class=\"q-pi\" data-i=\"3\" style=\"--c:5;--b:8;--e:10;--l:0;--n:3\""));
   EXPECT_THAT(document, HasSubstr("class=\"q-pmore\" data-k=\"5-0\""));
   EXPECT_THAT(document, HasSubstr(">+3</div>"));
   // The counted items are sent when their list is opened, into an inert template.
@@ -359,13 +366,13 @@ TEST_F(PlannerFixture, AnItemBetweenRowEdgesIsDrawnAtItsOwnTimes) {
   page.planner.addItem(makeItem(40, 6, at(9, 10), at(9, 40), "Short"));
   const std::string document = driver.load();
   // Rows 2 and 3 (9:00 to 10:00), a third of the first and two thirds of the last left free.
-  EXPECT_THAT(document, HasSubstr("style=\"--c:6;--b:2;--e:4;--bo:0.333;--eo:0.667;"));
+  EXPECT_THAT(document, HasSubstr("style=\"--c:6;--b:2;--e:4;--bo:0.333;--eo:0.667\""));
   // Items on the rows' edges carry no parts.
-  EXPECT_THAT(document, HasSubstr("style=\"--c:4;--b:12;--e:14;background-color"));
+  EXPECT_THAT(document, HasSubstr("style=\"--c:4;--b:12;--e:14\""));
   // Once moved, an item takes the times of its cells' edges.
   driver.fire("Planner1", "itemmove", {{"item", 3}, {"column", 6}, {"begin", 6}, {"end", 8}});
   EXPECT_EQ(page.planner.item(3).start, at(11, 0));
-  EXPECT_THAT(driver.load(), HasSubstr("style=\"--c:6;--b:6;--e:8;background-color"));
+  EXPECT_THAT(driver.load(), HasSubstr("style=\"--c:6;--b:6;--e:8\""));
 }
 
 TEST_F(PlannerFixture, ACrowdsListIsReachedByKeyboardAndNamed) {

@@ -88,6 +88,7 @@ void TfrmMain::setUpPlanner() {
   Planner1_.setTwentyFourHour(util::UsesTwentyFourHourClock(config.locale));
   Planner1_.setRowHeight(std::max(12, config.MinRowHeight));
   Planner1_.setActiveColor(config.ScheduleColor);
+  Planner1_.setUsualItemColors(config.DefaultBookingColor, FontColorFor(config.DefaultBookingColor));
   Planner1_.setSidebarPosition(config.SidebarPosition == 1   ? web::SidebarPosition::kLeftAndRight
                                : config.SidebarPosition == 2 ? web::SidebarPosition::kRight
                                                              : web::SidebarPosition::kLeft);

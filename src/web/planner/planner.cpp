@@ -144,6 +144,13 @@ Planner& Planner::setActiveColor(std::int32_t color) {
   return *this;
 }
 
+Planner& Planner::setUsualItemColors(std::int32_t color, std::int32_t fontColor) {
+  usualItemColor_ = color;
+  usualFontColor_ = fontColor;
+  changed();
+  return *this;
+}
+
 Planner& Planner::setMaxLanes(int lanes) {
   maxLanes_ = std::max(2, lanes);
   setting();

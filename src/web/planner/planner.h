@@ -103,6 +103,9 @@ class Planner final : public BasicControl<Planner> {
   Planner& setMinColumnWidth(int pixels);
   // Colour of the active cells (0x00BBGGRR).
   Planner& setActiveColor(std::int32_t color);
+  // The colours most items have (0x00BBGGRR): set once on the planner, so that an item of
+  // these colours carries none of its own, which keeps a view of thousands of items small.
+  Planner& setUsualItemColors(std::int32_t color, std::int32_t fontColor);
   // At most this many items stand side by side; a cluster of overlapping items that needs
   // more lanes shows the first ones and, in the last lane, a "+N" control that lists the
   // others. Keeps a crowded grid readable and quick to draw.
@@ -234,6 +237,7 @@ class Planner final : public BasicControl<Planner> {
   int rowHeight_ = 30;
   int minColumnWidth_ = 40;
   std::int32_t activeColor_ = 0xFFFFFF;
+  std::int32_t usualItemColor_ = 0xFFFFFF, usualFontColor_ = 0;
   int maxLanes_ = 8;
   int activeStart_ = 0;
   int activeEnd_ = 1 << 20;

@@ -57,6 +57,7 @@ void Planner::renderVisible(Html& html) const {
                              std::to_string(minColumnWidth_) + "px,1fr))" + (right ? " " + side : "");
   const std::string style = "--cols:" + std::to_string(positions_) + ";--rows:" + std::to_string(rows_.count()) +
                             ";--row-h:" + std::to_string(rowHeight_) + "px;--active:" + cssColor(activeColor_) +
+                            ";--item-bg:" + cssColor(usualItemColor_) + ";--item-fg:" + cssColor(usualFontColor_) +
                             ";grid-template-columns:" + tracks;
   html.open("div");
   writeCommonAttributes(html, "q-planner");
@@ -194,8 +195,8 @@ void Planner::renderItem(Html& html, int index) const {
     style += ";--l:" + std::to_string(entry.lane.lane);
     style += ";--n:" + std::to_string(crowded ? maxLanes_ : entry.lane.lanes);
   }
-  style += ";background-color:" + cssColor(entry.color);
-  style += ";color:" + cssColor(entry.fontColor);
+  if (entry.color != usualItemColor_) style += ";background-color:" + cssColor(entry.color);
+  if (entry.fontColor != usualFontColor_) style += ";color:" + cssColor(entry.fontColor);
   // One element per item: the caption bar is drawn from data-cap, the body keeps its line
   // breaks through white-space, so a month of thousands of items stays light to lay out.
   html.open("div")
