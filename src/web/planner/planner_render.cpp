@@ -225,8 +225,7 @@ void Planner::renderItem(Html& html, int index) const {
       .attr("id", partId(index))
       .attr("class", css)
       .attr("data-i", index)
-      .attr("style", style)
-      .attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
+      .attr("style", style);
   // The item's times under its caption; a month's rows are days, whose items name their times.
   if (rows_.type != PlannerType::kMonth) {
     std::string when;
@@ -235,6 +234,7 @@ void Planner::renderItem(Html& html, int index) const {
     appendClock(when, entry.end.time(), twentyFourHour_);
     html.attr("data-when", when);
   }
+  html.attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
   html.text(bodyOf(entry)).close();
 }
 
