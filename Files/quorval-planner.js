@@ -30,6 +30,7 @@ export function attach(api) {
   document.addEventListener('keydown', keyDown);
   document.addEventListener('click', deleteClick, true);
   document.addEventListener('scroll', () => { if (gesture) gesture.geo = geometry(gesture.planner); }, true);
+  startNowLine();
 }
 
 // ---- helpers --------------------------------------------------------------------------------
@@ -293,6 +294,7 @@ function pointerDown(e) {
 }
 
 function pointerMove(e) {
+  if (!gesture) showEdge(e);
   if (!gesture || e.pointerId !== gesture.pointer) return;
   const g = gesture;
   const cell = cellAt(g.geo, e.clientX, e.clientY);
@@ -384,6 +386,82 @@ function doubleClick(e) {
   const cells = cellsBetween(anchor, cell.row);
   selectCells(planner, anchor, cells);
   askCreate(planner, cells);
+}
+
+// The resize cursor over an item's lower edge, where a drag resizes it.
+let edgeItem = null;
+function showEdge(e) {
+  if (e.pointerType !== 'mouse') return;
+  const item = e.target.closest?.('.q-pbody > .q-pi');
+  if (edgeItem && edgeItem !== item) edgeItem.classList.remove('q-edge');
+  edgeItem = item;
+  item?.classList.toggle('q-edge', e.clientY >= item.getBoundingClientRect().bottom - EDGE);
+}
+
+// ---- the line at the current time ------------------------------------------------------------
+
+// Drawn in the columns whose date is today, at the browser's time, in the day types whose rows
+// are times (data-t0: minutes from midnight of the first row; data-unit: minutes per row). A grid
+// that runs past midnight shows the small hours in the columns of the day before.
+function isoDate(date) {
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+function drawNowLine(planner) {
+  const body = bodyOf(planner);
+  if (!body) return;
+  const now = new Date();
+  const minutes = now.getHours() * 60 + now.getMinutes() + now.getSeconds() / 60;
+  const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1);
+  const t0 = Number(planner.dataset.t0);
+  const unit = Number(planner.dataset.unit) || 1;
+  const rows = Number(planner.dataset.rows) || 1;
+  const wanted = [];
+  for (const header of planner.querySelectorAll(':scope > .q-ph[data-date]')) {
+    const date = header.dataset.date;
+    const from = date === isoDate(now) ? minutes : date === isoDate(yesterday) ? minutes + 1440 : NaN;
+    const row = (from - t0) / unit;
+    if (row >= 0 && row <= rows) wanted.push({ column: Number(header.dataset.col), row });
+  }
+  const lines = [...body.querySelectorAll(':scope > .q-pnow')];
+  wanted.forEach(({ column, row }, i) => {
+    let line = lines[i];
+    if (!line) {
+      line = document.createElement('div');
+      line.className = 'q-pnow';
+      line.setAttribute('aria-hidden', 'true');
+      body.append(line);
+    }
+    line.style.setProperty('--c', column);
+    line.style.setProperty('--r', row.toFixed(3));
+  });
+  for (const extra of lines.slice(wanted.length)) extra.remove();
+}
+
+function drawNowLines() {
+  for (const planner of document.querySelectorAll('.q-planner[data-t0]')) drawNowLine(planner);
+}
+
+function startNowLine() {
+  drawNowLines();
+  // Each minute, on the minute; and whenever the server sends a new grid.
+  const tick = () => {
+    drawNowLines();
+    setTimeout(tick, 60000 - (Date.now() % 60000) + 50);
+  };
+  setTimeout(tick, 60000 - (Date.now() % 60000) + 50);
+  let pending = false;
+  new MutationObserver(() => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      for (const planner of document.querySelectorAll('.q-planner[data-t0]')) {
+        if (!bodyOf(planner)?.querySelector(':scope > .q-pnow')) drawNowLine(planner);
+      }
+    });
+  }).observe(document.body, { childList: true, subtree: true });
 }
 
 // ---- keyboard -------------------------------------------------------------------------------

@@ -27,6 +27,19 @@ std::string rowFraction(double part) {
   return std::to_string(thousandths / 1000) + "." + std::string(3 - digits.size(), '0') + digits;
 }
 
+// A time of day as the side bar writes it, without leading zero on a 12-hour clock ("9:05 AM").
+void appendClock(std::string& out, util::Time time, bool twentyFourHour) {
+  const int hour = time.hour();
+  const int minute = time.minute();
+  const int shown = twentyFourHour ? hour : (hour % 12 == 0 ? 12 : hour % 12);
+  if (twentyFourHour && shown < 10) out += '0';
+  out += std::to_string(shown);
+  out += ':';
+  out += static_cast<char>('0' + minute / 10);
+  out += static_cast<char>('0' + minute % 10);
+  if (!twentyFourHour) out += hour < 12 ? " AM" : " PM";
+}
+
 }  // namespace
 
 std::string cssColor(std::int32_t color) {
@@ -51,13 +64,18 @@ void Planner::renderVisible(Html& html) const {
   for (Entry& entry : items_) entry.changed = false;
   const bool left = sidebar_ != SidebarPosition::kRight;
   const bool right = sidebar_ != SidebarPosition::kLeft;
-  // The side bar is at least its set width and grows to fit its longest label ("12:30 PM").
-  const std::string side = "minmax(" + std::to_string(sidebarWidth_) + "px,max-content)";
-  const std::string tracks = (left ? side + " " : "") + "repeat(" + std::to_string(positions_) + ",minmax(" +
-                             std::to_string(minColumnWidth_) + "px,1fr))" + (right ? " " + side : "");
+  // The side bar is at least its set width (--side-w, a min-width of its own) and grows to fit
+  // its longest label ("12:30 PM"), also when the columns are wider than the page.
+  const std::string side = "max-content";
+  // The style sheet may raise the columns' minimum (--q-col-min) where captions need room; the
+  // grid then scrolls sideways.
+  const std::string tracks = (left ? side + " " : "") + "repeat(" + std::to_string(positions_) + ",minmax(max(" +
+                             std::to_string(minColumnWidth_) + "px,var(--q-col-min,0px)),1fr))" +
+                             (right ? " " + side : "");
   const std::string style = "--cols:" + std::to_string(positions_) + ";--rows:" + std::to_string(rows_.count()) +
-                            ";--row-h:" + std::to_string(rowHeight_) + "px;--active:" + cssColor(activeColor_) +
-                            ";--item-bg:" + cssColor(usualItemColor_) + ";--item-fg:" + cssColor(usualFontColor_) +
+                            ";--row-h:" + std::to_string(rowHeight_) + "px;--side-w:" + std::to_string(sidebarWidth_) +
+                            "px;--active:" + cssColor(activeColor_) + ";--item-bg:" + cssColor(usualItemColor_) +
+                            ";--item-fg:" + cssColor(usualFontColor_) +
                             ";grid-template-columns:" + tracks;
   html.open("div");
   writeCommonAttributes(html, "q-planner");
@@ -73,6 +91,8 @@ void Planner::renderVisible(Html& html) const {
       // Arrows, Enter and Delete act on the items: the planner handles its own keys.
       .attr("role", "application")
       .attr("aria-label", hint());
+  // Where the rows start and how long each lasts, for the line at the current time.
+  if (rows_.type == PlannerType::kDay) html.attr("data-t0", rows_.displayStart * rows_.unit).attr("data-unit", rows_.unit);
   if (tabOrder() <= 0) html.attr("tabindex", 0);
   renderHeader(html);
   if (left) renderSidebar(html, false);
@@ -117,6 +137,9 @@ void Planner::renderHeader(Html& html) const {
       css += " q-off";
     }
     html.open("div").attr("class", css).attr("data-col", column);
+    if (column < static_cast<int>(columnDates_.size()) && columnDates_[static_cast<std::size_t>(column)].dayNumber() != 0) {
+      html.attr("data-date", columnDates_[static_cast<std::size_t>(column)].iso());
+    }
     if (caption) html.attr("title", caption->text).text(caption->text);
     html.close();
   }
@@ -203,8 +226,16 @@ void Planner::renderItem(Html& html, int index) const {
       .attr("id", partId(index))
       .attr("class", css)
       .attr("data-i", index)
-      .attr("style", style)
-      .attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
+      .attr("style", style);
+  // The item's times under its caption; a month's rows are days, whose items name their times.
+  if (rows_.type != PlannerType::kMonth) {
+    std::string when;
+    appendClock(when, entry.start.time(), twentyFourHour_);
+    when += " \xE2\x80\x93 ";
+    appendClock(when, entry.end.time(), twentyFourHour_);
+    html.attr("data-when", when);
+  }
+  html.attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
   html.text(bodyOf(entry)).close();
 }
 
