@@ -175,10 +175,13 @@ describe('the line at the current time', () => {
         assert.equal(await page.locator(`#Planner1 > .q-ph[data-col="${column}"]`).textContent(), 'Wed - 14');
         assert.equal(await line.nth(i).evaluate((el) => getComputedStyle(el).pointerEvents), 'none');
       }
-      // A minute later the line has moved on by a minute's share of a row.
+      // Five minutes later the line has moved on by five minutes' share of a row (a minute's
+      // share is about a pixel, too little to tell from the time the page took to load).
       const before = (await line.first().boundingBox()).y;
-      await page.clock.runFor(60_000);
-      await page.waitForFunction((y) => document.querySelector('#Planner1 .q-pnow').getBoundingClientRect().y > y + 0.5, before);
+      const perMinute = (half.top - ten.top) / 30;
+      await page.clock.runFor(5 * 60_000);
+      await page.waitForFunction(([y, step]) => document.querySelector('#Planner1 .q-pnow').getBoundingClientRect().y > y + 3.5 * step,
+        [before, perMinute]);
       await page.context().close();
     });
   }
