@@ -2,13 +2,11 @@
 // the navigator's moves, edits, posts, cancels and deletes, and who may do what.
 #include <gtest/gtest.h>
 
+#include "../user_page_test.h"
 #include "pages/config/config_page.h"
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
-#include "pages/user_session_state.h"
 #include "support/seed_data.h"
-#include "support/session_home.h"
-#include "web/testing/page_driver.h"
 
 namespace pages {
 namespace {
@@ -16,9 +14,9 @@ namespace {
 using web::testing::EventResult;
 using web::testing::PageDriver;
 
-class DataManagerTest : public ::testing::Test {
+class DataManagerTest : public testing::UserPageTest {
  protected:
-  DataManagerTest() : driver_(userSessionFactory(home_.environment())) {
+  DataManagerTest() {
     logIn("Administrator", "A");
     for (const char* topic : {"Board", "Review"}) {
       testing_support::insertBooking(*user().DB, {.resource = "Hall", .freq = "s", .start = "2024-03-05 09:00",
@@ -28,7 +26,6 @@ class DataManagerTest : public ::testing::Test {
     execute("INSERT INTO Contacts (Name) VALUES ('Ann'), ('Bob')");
   }
 
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   void logIn(const std::string& login, const std::string& level) {
     user().Config.LoginID = login;
     user().Config.AccessLevel = level;
@@ -36,10 +33,6 @@ class DataManagerTest : public ::testing::Test {
   void execute(const std::string& sql, const std::vector<db::Value>& params = {}) { user().DB->execute(sql, params); }
   std::string text(const std::string& sql) { return user().DB->queryValue(sql).asText(); }
   std::int64_t count(const std::string& sql) { return user().DB->queryValue(sql).asInteger(); }
-  template <class T>
-  T& control(const std::string& name) {
-    return driver_.control<T>(name);
-  }
   EventResult navigate(const std::string& button) { return driver_.fire("DBNavigator1", "click", {{"button", button}}); }
   void chooseTable(const std::string& caption) {
     const auto& items = control<web::RadioGroup>("rgTableList").items();
@@ -65,9 +58,6 @@ class DataManagerTest : public ::testing::Test {
     ADD_FAILURE() << "no field for " << column;
     return {};
   }
-
-  session_testing::SessionHome home_;
-  PageDriver driver_;
 };
 
 TEST_F(DataManagerTest, OpensOnTheDetailTabWithTheFirstTable) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../user_page_test.h"
 #include "db/open.h"
 #include "engine/view_kind.h"
 #include "pages/booking/add_booking_page.h"
@@ -11,12 +12,8 @@
 #include "pages/data_manager/data_manager_page.h"
 #include "pages/reports/reports_page.h"
 #include "pages/schedule/main_page.h"
-#include "pages/user_session_state.h"
-#include "session/user_session.h"
 #include "support/seed_data.h"
-#include "support/session_home.h"
 #include "util/build_info.h"
-#include "web/testing/page_driver.h"
 
 namespace pages {
 namespace {
@@ -24,9 +21,9 @@ namespace {
 using web::testing::EventResult;
 using web::testing::PageDriver;
 
-class SchedulePageTest : public ::testing::Test {
+class SchedulePageTest : public testing::UserPageTest {
  protected:
-  SchedulePageTest() : driver_(userSessionFactory(home_.environment())) {
+  SchedulePageTest() {
     db_ = db::open((home_.path() / "Data" / "PL.sqlite").string());
     db_->execute("INSERT INTO Categories (Category) VALUES ('Rooms')");
     for (const char* room : {"Room 1", "Room 2"})
@@ -39,7 +36,6 @@ class SchedulePageTest : public ::testing::Test {
     logIn("amy", "U");
   }
 
-  session::TIWUserSession& user() { return driver_.session().state<UserSessionState>().user(); }
   config::TConfig& config() { return user().Config; }
   TfrmMain& page() { return dynamic_cast<TfrmMain&>(driver_.page()); }
   web::Planner& planner() { return page().planner(); }
@@ -79,9 +75,7 @@ class SchedulePageTest : public ::testing::Test {
   }
   EventResult menuOnSelected(int index, const std::string& item) { return select(index, "MainMenu1", "click", {{"item", item}}); }
 
-  session_testing::SessionHome home_;
   std::unique_ptr<db::Connection> db_;
-  PageDriver driver_;
 };
 
 TEST_F(SchedulePageTest, CreationSetsTitleFilterRowAndPullDowns) {
