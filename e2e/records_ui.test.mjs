@@ -73,6 +73,8 @@ test('the options\' check boxes each stand on their own line', async () => {
   await page.locator('#PageControl1').waitFor();
   for (const tab of ['General', 'Security', 'Schedule', 'Date/Time', 'E-Mail', 'Resource Blocks', 'Bulletin']) {
     await page.getByRole('tab', { name: tab, exact: true }).click();
+    await page.getByRole('tab', { name: tab, exact: true, selected: true }).waitFor();
+    await page.locator('.q-tabsheet:not([hidden]) .q-check').first().waitFor();
     if (tab === 'Date/Time') assert.equal(await page.locator('#cedtStart').inputValue(), '7:00 AM');  // no empty seconds
     const boxes = await page.locator('.q-tabsheet:not([hidden]) .q-check').evaluateAll((els) =>
       els.filter((el) => el.getClientRects().length > 0).map((el) => el.getBoundingClientRect().toJSON()));
