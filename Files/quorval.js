@@ -56,7 +56,8 @@ function collectValues() {
 async function post(control, event, args = {}, { droppable = false } = {}) {
   if (closed) return;
   if (busy) {
-    if (!droppable) queue.push([control, event, args]);
+    // A queued event's promise settles once its own answer has been applied.
+    if (!droppable) return new Promise((resolve) => queue.push([control, event, args, resolve]));
     return;
   }
   busy = true;
@@ -84,7 +85,10 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
     document.body.classList.remove('q-busy');
     busy = false;
     const next = queue.shift();
-    if (next) post(...next);
+    if (next) {
+      const [control, event, args, resolve] = next;
+      post(control, event, args).then(resolve);
+    }
   }
 }
 
@@ -114,6 +118,7 @@ async function apply(answer) {
   for (const update of answer.updates ?? []) replaceControl(update.id, update.html);
   bindTimers();
   loadPlanner();
+  paintSwatches();
   if (answer.focus) focusControl(answer.focus);
   for (const w of answer.open ?? []) openWindow(w);
   await showAlerts(answer.alerts ?? []);
@@ -299,6 +304,48 @@ document.addEventListener('keyup', (e) => {
   if (!el || !binds(el, 'keyup')) return;
   clearTimeout(keyUpWaits.get(el.id));
   keyUpWaits.set(el.id, setTimeout(() => post(el.id, 'keyup'), 250));
+});
+
+// ---- record pages: the key box and the colour field -------------------------------------------
+
+// Tab from a record's key box: the fields after it unlock once the server has the key, so
+// the key is sent first and the focus then goes to the first field, now free.
+document.addEventListener('keydown', async (e) => {
+  if (e.key !== 'Tab' || e.shiftKey || e.ctrlKey || e.altKey || e.metaKey || closed) return;
+  const key = e.target.closest?.('.q-key');
+  const form = key?.closest('.q-form');
+  if (!form || !key.value.trim()) return;
+  const after = (el) => key.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING;
+  const fields = () => [...form.querySelectorAll('input, select, textarea')].filter((el) =>
+    after(el) && el.type !== 'hidden' && !el.closest('[hidden]'));
+  if (!fields()[0]?.disabled) return;
+  e.preventDefault();
+  clearTimeout(keyUpWaits.get(key.id));
+  await post(key.id, 'keyup');
+  const first = fields().find((el) => !el.disabled);
+  (first ?? key).focus();
+});
+
+// A stored colour holds red in its low byte and blue in its high one; the server turns names
+// and #RRGGBB into that number, so the swatch reads numbers only.
+function paintSwatch(field) {
+  const box = field.querySelector('input');
+  const swatch = field.querySelector('.q-swatch');
+  if (!box || !swatch) return;
+  const text = box.value.trim();
+  const value = /^[+]?\d+$/.test(text) ? Number(text) : NaN;
+  const known = value >= 0 && value <= 0xFFFFFF;
+  swatch.classList.toggle('q-swatch-none', !known);
+  swatch.style.backgroundColor = known ? `rgb(${value & 255}, ${(value >> 8) & 255}, ${(value >> 16) & 255})` : '';
+}
+
+function paintSwatches() {
+  for (const field of pageRoot()?.querySelectorAll('.q-color-field') ?? []) paintSwatch(field);
+}
+
+document.addEventListener('input', (e) => {
+  const field = e.target.closest?.('.q-color-field');
+  if (field) paintSwatch(field);
 });
 
 // ---- date picker ----------------------------------------------------------------------------

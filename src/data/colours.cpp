@@ -2,6 +2,9 @@
 #include "data/colours.h"
 
 #include <array>
+#include <charconv>
+
+#include "util/ascii.h"
 
 namespace data {
 namespace {
@@ -35,6 +38,35 @@ std::string ColorName(std::int32_t value) {
     if (color.named && color.value == value) return std::string(color.name);
   }
   return {};
+}
+
+std::vector<std::string_view> colorNames() {
+  std::vector<std::string_view> names;
+  names.reserve(kColors.size());
+  for (const NamedColor& color : kColors) names.push_back(color.name);
+  return names;
+}
+
+std::optional<std::int32_t> colorFromText(std::string_view text) {
+  const std::string_view trimmed = util::trimBlanks(text);
+  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.front() == '#') {
+    const std::string_view hex = trimmed.substr(1);
+    std::uint32_t rgb = 0;
+    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
+    if (hex.size() != 6 || error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
+    // Stored colours hold red in the low byte and blue in the high one.
+    const std::uint32_t red = rgb >> 16 & 0xFF, green = rgb >> 8 & 0xFF, blue = rgb & 0xFF;
+    return static_cast<std::int32_t>(blue << 16 | green << 8 | red);
+  }
+  const std::string_view digits = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc() && end == digits.data() + digits.size()) return value;
+  for (const NamedColor& color : kColors) {
+    if (color.name == trimmed) return color.value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace data

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data {
 
@@ -18,5 +20,15 @@ std::int32_t ColorValue(std::string_view name);
 // The name of a colour value; empty for a value without a name. Silver and Gray are
 // named so, never "LtGray" or "DkGray".
 std::string ColorName(std::int32_t value);
+
+// Every name of the table, in its order ("Black" ... "White"), "LtGray" and "DkGray" included.
+std::vector<std::string_view> colorNames();
+
+// The colour value a person typed into a colour box, or nullopt when the text is none of:
+// - a whole number, optionally signed, as stored (255 is red);
+// - a name of the table above, compared exactly ("Blue");
+// - "#RRGGBB" in hexadecimal, red first as web pages write it ("#3366CC" gives 0xCC6633).
+// Blanks around the text are ignored; an empty text gives nullopt.
+std::optional<std::int32_t> colorFromText(std::string_view text);
 
 }  // namespace data

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/colours.h"
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/transaction.h"
@@ -95,6 +96,13 @@ db::Value parseFieldText(std::string_view text, FieldKind kind, std::string_view
       const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
       if (error != std::errc() || end != digits.data() + digits.size()) throw notOfForm(text, "whole number", column);
       return db::Value(value);
+    }
+    case FieldKind::kColor: {
+      if (trimmed.empty()) return {};
+      if (const auto value = colorFromText(trimmed)) return db::Value(*value);
+      throw db::Error::shown(db::ErrorKind::kGeneral,
+                             "'" + std::string(text) + "' is not a colour for " + std::string(column) +
+                                 ": type a number such as 255, a colour name such as Blue, or #RRGGBB.");
     }
     case FieldKind::kDecimal: {
       if (trimmed.empty()) return {};

@@ -33,6 +33,7 @@ enum class FieldKind {
   kInteger,  // a whole number, optionally signed
   kDecimal,  // a decimal number in the server's number format (or with ".")
   kBoolean,
+  kColor,    // a colour value, a colour name or #RRGGBB (colorFromText), stored as the value
 };
 
 struct ColumnValue {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "data/colours.h"
 #include "db/error.h"
 #include "pages/navigation.h"
 #include "pages/user_session_state.h"
@@ -36,6 +37,12 @@ RecordPage::RecordPage(UserSessionState& state, const KeySpec& key, RecordPageSt
   edtKey_->setMaxLength(key_.maxLength).setVisible(false).setLabelledBy(lblKey_);
   cboKey_->onChange([this] { guarded(&RecordPage::keyChosen); });
   edtKey_->onExit([this] { guarded(&RecordPage::keyBoxLeft); });
+  edtKey_->onKeyUp([this] { guarded(&RecordPage::keyTyped); });
+  edtKey_->setCssClass("q-key");
+  lblKeyNote_ = &rgnKey_.add<web::Label>(
+      "lblKeyNote", TranslateText("Type this first: the other fields unlock once it is filled in, because the "
+                                  "record is kept under it."));
+  lblKeyNote_->setCssClass("q-key-note").setVisible(false);
 
   const std::string& subject = key_.hintSubject;
   btnNew_.setCaption(TranslateText("New"));
@@ -107,12 +114,41 @@ web::CheckBox& RecordPage::addCheckField(std::string caption, std::string name, 
 
 web::Edit& RecordPage::addColorField(std::string name, std::string_view column) {
   web::Label& label = rgnFields_.add<web::Label>("lblColor", TranslateText("Color:"));
-  web::Edit& edit = rgnFields_.add<web::Edit>(std::move(name));
+  web::Region& picker =
+      rgnFields_.add<web::Region>("rgnColor", web::Region::Layout::kRow).setCssClass("q-color-field");
+  web::Edit& edit = picker.add<web::Edit>(std::move(name));
   const std::string hint = TranslateText("Determines shape of each booking in the schedule");
   label.setFor(edit).setHint(hint);
-  edit.setHint(hint);
-  fields_.push_back({column, data::FieldKind::kInteger, &edit, "", false});
+  edit.setHint(hint).setPlaceholder(TranslateText("255, Blue or #3366CC"));
+  // The browser paints the swatch from the box's value.
+  picker.add<web::Label>("lblColorSwatch").setCssClass("q-swatch").setHint(TranslateText("The colour chosen"));
+  web::Label& namesLabel = picker.add<web::Label>("lblColorName", TranslateText("or choose:"));
+  std::vector<std::string> names;
+  for (const std::string_view colorName : data::colorNames()) names.emplace_back(colorName);
+  colorNames_ = &picker.add<web::ComboBox>("cboColorName", std::move(names));
+  namesLabel.setCssClass("q-unit").setFor(*colorNames_);
+  colorBox_ = &edit;
+  edit.onChange([this] { guarded(&RecordPage::colorTyped); });
+  colorNames_->onChange([this] { guarded(&RecordPage::colorChosen); });
+  fields_.push_back({column, data::FieldKind::kColor, &edit, "", false});
   return edit;
+}
+
+void RecordPage::colorTyped() {
+  // A name or #RRGGBB is shown as the value it is stored as, so the box always shows what Save writes.
+  if (const auto value = data::colorFromText(colorBox_->text())) colorBox_->setText(std::to_string(*value));
+  showColorName();
+}
+
+void RecordPage::colorChosen() {
+  const std::string name = colorNames_->text();
+  if (!name.empty()) colorBox_->setText(std::to_string(data::ColorValue(name)));
+}
+
+void RecordPage::showColorName() {
+  if (colorNames_ == nullptr) return;
+  const auto value = data::colorFromText(colorBox_->text());
+  colorNames_->setText(value ? data::ColorName(*value) : std::string());
 }
 
 web::Edit& RecordPage::addSecretField(std::string caption, std::string name, std::string_view column,
@@ -185,6 +221,7 @@ void RecordPage::loadKey(const std::string& key) {
                detail.control);
   }
   if (style_.loadFillsKeyBox) edtKey_->setText(key);
+  showColorName();
   btnEdit_.setEnabled(true);
   btnDelete_.setEnabled(true);
 }
@@ -197,6 +234,7 @@ void RecordPage::clearFields() {
                           [&](web::CheckBox* check) { check->setChecked(detail.clearText == "True"); }},
                detail.control);
   }
+  showColorName();
   btnEdit_.setEnabled(false);
   btnDelete_.setEnabled(false);
   cboKey_->setItemIndex(0);
@@ -204,6 +242,15 @@ void RecordPage::clearFields() {
 
 void RecordPage::setLocked(bool locked) {
   // The key pull-down is never locked: Browse mode chooses records with it.
+  if (style_.lockByReadOnly) {
+    edtKey_->setReadOnly(locked);
+  } else {
+    edtKey_->setEnabled(!locked);
+  }
+  setFieldsLocked(locked);
+}
+
+void RecordPage::setFieldsLocked(bool locked) {
   const auto lockEdit = [&](web::Edit& edit) {
     if (style_.lockByReadOnly) {
       edit.setReadOnly(locked);
@@ -211,7 +258,7 @@ void RecordPage::setLocked(bool locked) {
       edit.setEnabled(!locked);
     }
   };
-  lockEdit(*edtKey_);
+  if (colorNames_ != nullptr) colorNames_->setEnabled(!locked);
   for (DetailField& detail : fields_) {
     std::visit(Overloaded{[&](web::Edit* edit) { lockEdit(*edit); },
                           [&](web::ComboBox* combo) { combo->setEnabled(!locked); },
@@ -238,9 +285,16 @@ void RecordPage::keyChosen() { loadKey(cboKey_->text()); }
 
 void RecordPage::keyBoxLeft() {
   if (util::trimBlanks(edtKey_->text()).empty()) return;
-  btnSave_.setEnabled(true);
-  if (style_.lockUntilKeyLeft) unlock();
+  keyTyped();
   afterKeyBoxLeft();
+}
+
+void RecordPage::keyTyped() {
+  // Once Save is enabled the details are free already: sending them again would overwrite
+  // what is being typed into them.
+  if (btnSave_.enabled() || util::trimBlanks(edtKey_->text()).empty()) return;
+  btnSave_.setEnabled(true);
+  if (style_.lockUntilKeyLeft) setFieldsLocked(false);
 }
 
 void RecordPage::btnNewClick() {
@@ -249,6 +303,7 @@ void RecordPage::btnNewClick() {
   btnEdit_.setEnabled(false);
   btnSave_.setEnabled(false);
   clearFields();
+  lblKeyNote_->setVisible(style_.lockUntilKeyLeft);
   if (style_.lockUntilKeyLeft) {
     lock();
     if (style_.lockByReadOnly) {
@@ -268,6 +323,7 @@ void RecordPage::btnEditClick() {
   cboKey_->setVisible(false);
   edtKey_->setVisible(true);
   edtKey_->setText(oldKey_);
+  lblKeyNote_->setVisible(false);
   btnEdit_.setEnabled(false);
   btnSave_.setEnabled(true);
   unlock();
@@ -305,6 +361,7 @@ void RecordPage::showBrowse() {
   cboKey_->setVisible(true);
   cboKey_->setEnabled(true);
   edtKey_->setVisible(false);
+  lblKeyNote_->setVisible(false);
   btnEdit_.setEnabled(true);
   btnSave_.setEnabled(false);
   lock();

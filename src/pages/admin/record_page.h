@@ -42,7 +42,8 @@ struct RecordPageStyle {
 // The handlers of every record page, under their names on each page:
 // - the key pull-down chosen (cboCategoryAsyncClick, cboStatusAsyncClick, cboContactAsyncClick,
 //   cboResourceChange, cboLoginIDAsyncClick, cboTopicAsyncClick): keyChosen;
-// - the key box left (edtCategoryAsyncExit, edtNameAsyncExit, ...): keyBoxLeft;
+// - the key box left (edtCategoryAsyncExit, edtNameAsyncExit, ...): keyBoxLeft; a key typed
+//   into it frees the details at once (keyTyped), so Tab goes on to the first field;
 // - btnNewClick, btnEditClick, btnSaveClick, btnDeleteClick, btnOKClick.
 // Every handler first checks that the logged-in level may manage data, on the server.
 class RecordPage : public web::Page {
@@ -83,7 +84,8 @@ class RecordPage : public web::Page {
   // letter is what is stored.
   web::ComboBox& addLevelField(std::string caption, std::string name, std::string_view column,
                                const std::vector<std::string>& letters);
-  // The "Color:" text box with its hint.
+  // The "Color:" text box with its hint, a swatch of the colour and a pull-down of the named
+  // colours. The box takes a stored value, a colour name or #RRGGBB and shows the value.
   web::Edit& addColorField(std::string name, std::string_view column);
   // A captioned masked box that is never filled from the database and is written through
   // secretValue (logins' passwords).
@@ -130,6 +132,12 @@ class RecordPage : public web::Page {
  private:
   void keyChosen();
   void keyBoxLeft();
+  void keyTyped();
+  // The colour box left holding a text, and a named colour chosen.
+  void colorTyped();
+  void colorChosen();
+  // Chooses the name of the colour box's value in the pull-down (none when it has no name).
+  void showColorName();
   void btnNewClick();
   void btnEditClick();
   void btnSaveClick();
@@ -141,6 +149,7 @@ class RecordPage : public web::Page {
   std::optional<db::Value> storedValue(const DetailField& detail, bool updating);
   std::vector<data::ColumnValue> columnValues(bool updating);
   void setLocked(bool locked);
+  void setFieldsLocked(bool locked);
   void showBrowse();
 
   session::TIWUserSession& user_;
@@ -157,6 +166,11 @@ class RecordPage : public web::Page {
   web::Region& rgnKey_ = rgnFields_.add<web::Region>("rgnKey", web::Region::Layout::kFlow);
   web::ComboBox* cboKey_ = nullptr;
   web::Edit* edtKey_ = nullptr;
+  // Says why the details wait for the key; shown while a new record's key is awaited.
+  web::Label* lblKeyNote_ = nullptr;
+  // The colour field's box and its pull-down of names; null on pages without a colour.
+  web::Edit* colorBox_ = nullptr;
+  web::ComboBox* colorNames_ = nullptr;
   web::Region& rgnButtons_ = rgnPage_.add<web::Region>("rgnButtons", web::Region::Layout::kColumn);
   web::Button& btnNew_ = rgnButtons_.add<web::Button>("btnNew");
   web::Button& btnEdit_ = rgnButtons_.add<web::Button>("btnEdit");

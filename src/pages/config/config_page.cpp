@@ -70,6 +70,20 @@ std::string dateFieldPattern(const util::LocaleSettings& locale) {
   return pattern;
 }
 
+// The long time format, without its seconds when `time` has none ("7:00 AM", not "7:00:00 AM"):
+// the text reads back as the same time, so saving the page keeps the stored value.
+std::string timeFormatFor(util::Time time, const util::LocaleSettings& locale) {
+  std::string format = locale.longTimeFormat;
+  if (time.second() != 0 || time.millisecond() != 0) return format;
+  const std::size_t seconds = util::toLowerAscii(format).find('s');
+  if (seconds == std::string::npos || seconds == 0) return format;
+  std::size_t end = seconds;
+  while (end < format.size() && (format[end] == 's' || format[end] == 'S')) ++end;
+  // The separator before the seconds goes with them.
+  format.erase(seconds - 1, end - seconds + 1);
+  return format;
+}
+
 void selectColor(web::ComboBox& combo, std::int32_t value) {
   // A value without a name chooses the empty entry, which saves as "no colour".
   combo.setText(data::ColorName(value));
@@ -277,7 +291,7 @@ void TfrmConfig::fillControls() {
   edtAllowBookingXMonthsInAdvance_.setText(std::to_string(c.AllowBookingXMonthsInAdvance));
   edtRefreshRate_.setText(std::to_string(c.RefreshRate));
   const auto longTime = [&](util::Time time) {
-    return util::formatDateTime(c.locale.longTimeFormat, util::DateTime(util::Date(), time), c.locale);
+    return util::formatDateTime(timeFormatFor(time, c.locale), util::DateTime(util::Date(), time), c.locale);
   };
   cedtStart_.setText(longTime(c.StartTime));
   cedtEnd_.setText(longTime(c.EndTime));

@@ -83,7 +83,12 @@ void DbNavigator::renderVisible(Html& html) const {
     html.attr("data-button", kLooks[i].name).attr("title", kLooks[i].hint).attr("aria-label", kLooks[i].hint);
     if (!state.confirmation.empty()) html.attr("data-confirm", state.confirmation);
     html.flag("disabled", !state.enabled || !enabled());
-    html.text(kLooks[i].symbol).close();
+    // The symbol is decoration; the word beside it (the hint's first word, so the visible
+    // text is part of the spoken name) says what the button does.
+    const std::string_view hint = kLooks[i].hint;
+    html.open("span").attr("class", "q-nav-symbol").attr("aria-hidden", "true").text(kLooks[i].symbol).close();
+    html.open("span").attr("class", "q-nav-label").text(hint.substr(0, hint.find(' '))).close();
+    html.close();
   }
   html.close();
 }
