@@ -133,6 +133,7 @@ std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
         row.Attendees = details->attendees;
         row.Catering = details->catering;
         login = details->loginId;
+        row.LoginID = details->loginId;
       }
       if (row.Color == 0) row.Color = lookUp(resourceColours, row.Resource);
       if (row.Color == 0) row.Color = lookUp(topicColours, row.Description);
