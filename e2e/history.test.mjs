@@ -21,7 +21,7 @@ before(async () => {
   browser = await launchBrowser();
   server.sql(`INSERT INTO Categories (Category) VALUES ('Rooms');
        INSERT INTO Resources (Resource,Category,Active,Capacity) VALUES ('Room 1','Rooms',TRUE,10);
-       INSERT INTO Security (LoginID, Password, Level) VALUES ('ursula', 'Ursula pass 1', 'U');
+       INSERT INTO Security (LoginID, Password, Level) VALUES ('ursula', 'Ursula pass 1', 'U'), ('sam', 'Sam pass 1', 'S');
        INSERT INTO Bookings (StartDate,StartTime,EndTime,EndDate,Freq,Resource,Description,LoginID,Notes,Status,Color)
          VALUES ('${today}','${today} 09:00:00','${today} 10:00:00','${today}','s','Room 1','Board meeting','Administrator','','P',0),
                 ('${today}','${today} 13:00:00','${today} 14:00:00','${today}','s','Room 1','Ursula talk','ursula','','P',0);`);
@@ -169,4 +169,33 @@ test('a plain user gets no drag or delete control on another\'s booking, and kee
   assert.equal(await others.evaluate((el) => el.getAttribute('style')), cellsBefore, 'the item stays');
   assert.equal(server.sql("SELECT StartTime FROM Bookings WHERE Description = 'Board meeting'")[0][0].slice(11, 16), '09:00');
   await page.context().close();
+});
+
+test('menu entries a level cannot use say why, and still answer with that reason', async () => {
+  const DATA = 'You lack security rights to manage data.';
+  const OPTIONS = 'You lack security rights to view this.';
+  const data = ['mnuDataManager', 'mnuManageCategories', 'mnuManageContacts', 'mnuManageRAAG', 'mnuManageResources',
+    'mnuManageSecurity', 'mnuManageStatus', 'mnuManageTopics'];
+  const levels = [
+    ['Administrator', 'tulip', {}],
+    ['sam', 'Sam pass 1', { ...Object.fromEntries(data.map((d) => [d, DATA])), mnuOptions: OPTIONS }],
+    ['ursula', 'Ursula pass 1', { ...Object.fromEntries(data.map((d) => [d, DATA])), mnuOptions: OPTIONS }],
+  ];
+  for (const [login, password, expected] of levels) {
+    const page = await newPage();
+    await logIn(page, login, password);
+    const shown = await page.locator('#MainMenu1 button[data-item]').evaluateAll((buttons) => Object.fromEntries(
+      buttons.filter((b) => b.title).map((b) => [b.dataset.item,
+        [b.title, document.getElementById(b.getAttribute('aria-describedby'))?.textContent]])));
+    assert.deepEqual(shown, Object.fromEntries(Object.entries(expected).map(([k, v]) => [k, [v, v]])), login);
+    if (login === 'ursula') {
+      await page.getByRole('menuitem', { name: 'Tools', exact: true }).click();
+      const options = page.getByRole('menuitem', { name: 'Options' });
+      await options.hover();
+      assert.equal(await options.getAttribute('title'), OPTIONS);
+      await options.click();
+      await expectAlert(page, OPTIONS);
+    }
+    await page.context().close();
+  }
 });
