@@ -325,8 +325,9 @@ void TfrmMain::fillPlanner() {
     // Month rows convert to dates, not times: items there stay where they are.
     // An unavailable period is no booking: nothing to move or delete.
     const Changes changes = row.ID != -1 ? changesOf(row.LoginID) : Changes{};
-    item.movable = item.sizable = !monthly && changes.move;
-    item.deletable = changes.remove;
+    item.movable = item.sizable = !monthly && row.ID != -1;
+    item.showsDrag = changes.move;
+    item.showsDelete = changes.remove;
     const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));
     const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
     ItemText parts = splitItemText(text, slots.start == slots.end);
