@@ -6,6 +6,8 @@ const pageRoot = () => document.getElementById('q-page');
 // The server renews the token (and the session cookie) at a login; see apply().
 let csrfToken = document.querySelector('meta[name="csrf-token"]')?.content ?? '';
 let serial = Number(pageRoot()?.dataset.serial ?? 0);
+// The page's name in the browser's history (see the history section); empty for the login page.
+let place = pageRoot()?.dataset.place ?? '';
 let busy = false;
 let closed = false;
 const queue = [];
@@ -53,11 +55,11 @@ function collectValues() {
 // ---- posting --------------------------------------------------------------------------------
 
 // Posts one event; events raised while one is under way wait their turn (timer ticks are dropped).
-async function post(control, event, args = {}, { droppable = false } = {}) {
+async function post(control, event, args = {}, { droppable = false, fromHistory = false } = {}) {
   if (closed) return;
   if (busy) {
     // A queued event's promise settles once its own answer has been applied.
-    if (!droppable) return new Promise((resolve) => queue.push([control, event, args, resolve]));
+    if (!droppable) return new Promise((resolve) => queue.push([control, event, args, { fromHistory }, resolve]));
     return;
   }
   busy = true;
@@ -69,6 +71,7 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
       headers: { 'Content-Type': 'application/json', 'X-CSRF-Token': csrfToken },
       body: JSON.stringify({ serial, control, event, args, values: collectValues() }),
     });
+    typed.clear();  // the values reached the server, which renders them again on a reload
     const answer = await response.json().catch(() => ({}));
     clearTimeout(slow);
     document.body.classList.remove('q-busy');
@@ -76,7 +79,7 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
       await showAlerts([answer.error ?? `The server answered ${response.status}.`]);
       if (response.status === 403) location.reload();
     } else {
-      await apply(answer);
+      await apply(answer, { fromHistory });
     }
   } catch (error) {
     await showAlerts([`The server could not be reached (${error.message}).`]);
@@ -86,13 +89,13 @@ async function post(control, event, args = {}, { droppable = false } = {}) {
     busy = false;
     const next = queue.shift();
     if (next) {
-      const [control, event, args, resolve] = next;
-      post(control, event, args).then(resolve);
+      const [control, event, args, options, resolve] = next;
+      post(control, event, args, options).then(resolve);
     }
   }
 }
 
-async function apply(answer) {
+async function apply(answer, { fromHistory = false } = {}) {
   if (answer.csrf !== undefined) {
     csrfToken = answer.csrf;
     document.querySelector('meta[name="csrf-token"]')?.setAttribute('content', csrfToken);
@@ -113,7 +116,12 @@ async function apply(answer) {
     if (answer.title !== undefined) document.title = answer.title || 'Quorval Web';
     pageRoot().title = answer.hint ?? '';
     queue.length = 0;  // events raised on the old page must not reach the new one
+    typed.clear();
     window.scrollTo(0, 0);
+    enterPlace(answer.place ?? '', fromHistory);
+  } else if (fromHistory) {
+    // The page asked for was refused or cannot be shown again: the entry names the page shown.
+    history.replaceState({ quorval: place }, '');
   }
   for (const update of answer.updates ?? []) replaceControl(update.id, update.html);
   bindTimers();
@@ -557,8 +565,75 @@ function loadPlanner() {
     .catch((error) => showAlerts([`The planner could not be loaded (${error.message}).`]));
 }
 
+// ---- history and reload ---------------------------------------------------------------------
+
+// Every page change to another page is a history entry named by the page's place, so Back and
+// Forward ask the server for that page, which shows it as its menu entry would (refusals
+// included). Leaving the login page (no place) or staying on the same place (a refreshed
+// schedule) replaces the entry instead: Back never returns to a login that is over.
+function enterPlace(next, fromHistory) {
+  const before = place;
+  place = next;
+  pageRoot().dataset.place = place;
+  if (fromHistory || before === '' || before === place) history.replaceState({ quorval: place }, '');
+  else history.pushState({ quorval: place }, '');
+}
+
+window.addEventListener('popstate', (e) => {
+  const wanted = e.state?.quorval;
+  if (closed || typeof wanted !== 'string' || wanted === place) return;
+  post('', 'history', { place: wanted }, { fromHistory: true });
+});
+
+// Fields typed into since their values last reached the server. Values that reached it come
+// back with the page on a reload; these are kept in the tab over a reload of the same page.
+const typed = new Set();
+const TYPED_KEY = 'quorval-typed';
+
+function typedField(el) {
+  const field = el?.dataset.input === 'text' ? fieldOf(el) : null;
+  // Passwords never go into the browser's storage.
+  return field && field.type !== 'password' ? field : null;
+}
+
+document.addEventListener('input', (e) => {
+  const el = e.target.closest?.('[data-input]');
+  if (el?.id && pageRoot().contains(el)) typed.add(el.id);
+});
+
+window.addEventListener('pagehide', () => {
+  const values = {};
+  for (const id of typed) {
+    const field = typedField(document.getElementById(id));
+    if (field) values[id] = field.value;
+  }
+  if (closed || Object.keys(values).length === 0) sessionStorage.removeItem(TYPED_KEY);
+  else sessionStorage.setItem(TYPED_KEY, JSON.stringify({ serial, place, values }));
+});
+
+// A reload renders the page anew with the next serial: values kept for exactly that page go
+// back into their fields, and count as typed until they reach the server.
+function restoreTyped() {
+  let kept = null;
+  try {
+    kept = JSON.parse(sessionStorage.getItem(TYPED_KEY) ?? 'null');
+  } catch {
+    kept = null;
+  }
+  sessionStorage.removeItem(TYPED_KEY);
+  if (!kept || kept.serial + 1 !== serial || kept.place !== place) return;
+  for (const [id, value] of Object.entries(kept.values ?? {})) {
+    const field = typedField(document.getElementById(id));
+    if (!field || typeof value !== 'string') continue;
+    field.value = value;
+    typed.add(id);
+  }
+}
+
 // ---- start ----------------------------------------------------------------------------------
 
 const boot = JSON.parse(pageRoot()?.dataset.boot || '{}');
+history.replaceState({ quorval: place }, '');
+restoreTyped();
 bindTimers();
 apply(boot);

@@ -145,6 +145,7 @@ std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
         row.Attendees = details->attendees;
         row.Catering = details->catering;
         login = details->loginId;
+        row.LoginID = details->loginId;
       }
       if (row.Color == 0) row.Color = lookUp(records.resourceColours, row.Resource);
       if (row.Color == 0) row.Color = lookUp(records.topicColours, row.Description);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/schedule_item_text.h"
@@ -20,6 +21,7 @@ struct ScheduleRow : ScheduleItemRow {
   // one included; 0 when this booking has none.
   std::int32_t TotalAttendance = 0;
   std::int32_t Capacity = 0;    // ResourceCapacity of the row's resource
+  std::string LoginID;          // the booker; empty for an unavailable period
 };
 
 // The rows the expansion of the schedule gives (see TSchedule::Expand: the same fields,

@@ -56,4 +56,10 @@ enum class DataPage { kDataManager, kCategories, kContacts, kRAAG, kResources, k
 // alert on `from`, which stays.
 void showDataPage(web::Page& from, DataPage page = DataPage::kDataManager);
 
+// Back or Forward in the browser to the page named `place` (web::Page::place) while `from`
+// is shown: the same show as the page's menu entry, with its refusals, and only while a user
+// is logged in. A page that cannot be opened again on its own (the booking editor, the
+// recurring choice, the search) gives way to the schedule; an unknown name changes nothing.
+void returnTo(web::Page& from, const std::string& place);
+
 }  // namespace pages

@@ -16,6 +16,8 @@ web::Session::StateFactory userSessionFactory(session::SessionEnvironment enviro
 
 void UserSessionState::requestDone() { user_.DB->releaseMemory(); }
 
+void UserSessionState::returnTo(web::Page& current, const std::string& place) { pages::returnTo(current, place); }
+
 std::string UserSessionState::failureText(const std::exception& failure) {
   if (const auto* database = dynamic_cast<const db::Error*>(&failure)) return database->reason();
   if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&failure)) {

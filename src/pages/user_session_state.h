@@ -21,6 +21,8 @@ class UserSessionState final : public web::SessionState {
   std::string failureText(const std::exception& failure) override;
   // The connection gives back its cached pages between requests (db::Connection::releaseMemory).
   void requestDone() override;
+  // Back and Forward open pages through the same navigation as the menus (pages::returnTo).
+  void returnTo(web::Page& current, const std::string& place) override;
 
  private:
   session::TIWUserSession user_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,11 @@ class Page {
   // Text shown when the pointer rests on the page itself; none when empty.
   const std::string& hint() const { return hint_; }
   void setHint(std::string hint);
+  // The page's name in the browser's history: Back and Forward lead to a page by this name
+  // through SessionState::returnTo. Empty (the default) for a page no history entry of its
+  // own leads back to, such as the login page.
+  const std::string& place() const { return place_; }
+  void setPlace(std::string place) { place_ = std::move(place); }
 
   // Adds a control at the end of the page (see Container::add).
   template <class T, class... Args>
@@ -109,6 +115,7 @@ class Page {
   std::string title_;
   std::string heading_;
   std::string hint_;
+  std::string place_;
   std::unique_ptr<PageBody> body_;
   std::map<std::string, Control*, std::less<>> byName_;
   std::vector<Control*> all_;

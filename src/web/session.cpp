@@ -125,7 +125,8 @@ std::string Session::renderDocument() {
   html.open("body");
   // The first stop of the keyboard; the runtime moves the focus past the menus and tool bars.
   html.open("a").attr("class", "q-skip").attr("href", "#q-page").text("Skip to main content").close();
-  html.open("main").attr("id", "q-page").attr("tabindex", -1).attr("title", page_->hint()).attr("data-serial", serial_).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  html.open("main").attr("id", "q-page").attr("tabindex", -1).attr("title", page_->hint()).attr("data-serial", serial_);
+  html.attr("data-place", page_->place()).attr("data-boot", boot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   html.raw(body);
   html.close();
   html.open("dialog").attr("id", "alert").attr("aria-describedby", "alert-text");
@@ -164,9 +165,15 @@ nlohmann::json Session::handleEvent(nlohmann::json event) {
     Page& page = *page_;
     if (values != event.end()) page.takeValues(*values);
     try {
-      // The arguments are moved, never copied: a copy recurses over their depth.
-      accepted = page.dispatch(control, name,
-                               EventArgs(args != event.end() ? std::move(*args) : nlohmann::json::object()));
+      if (control.empty() && name == "history") {
+        const bool named = args != event.end() && args->is_object() && args->contains("place") &&
+                           (*args)["place"].is_string();
+        if (state_ && named) state_->returnTo(page, (*args)["place"].get<std::string>());
+      } else {
+        // The arguments are moved, never copied: a copy recurses over their depth.
+        accepted = page.dispatch(control, name,
+                                 EventArgs(args != event.end() ? std::move(*args) : nlohmann::json::object()));
+      }
     } catch (const std::exception& e) {
       page_->alert(state_ ? state_->failureText(e) : std::string(e.what()));
     } catch (...) {
@@ -185,6 +192,7 @@ nlohmann::json Session::handleEvent(nlohmann::json event) {
     out["page"] = page_->renderBody().str();
     out["title"] = page_->title();
     out["hint"] = page_->hint();
+    out["place"] = page_->place();
     out["serial"] = serial_;
     page_->clearChanges();
   } else {

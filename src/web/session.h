@@ -42,6 +42,14 @@ class SessionState {
   // its details (statements, file paths) out of the browser and put them in its log instead.
   virtual std::string failureText(const std::exception& failure) { return failure.what(); }
 
+  // The browser went Back or Forward to a history entry of page `place` (Page::place) while
+  // `current` is shown: the application shows that page the way its menus would, refusals
+  // included, or leaves `current` as it is. The default leaves it.
+  virtual void returnTo(Page& current, const std::string& place) {
+    (void)current;
+    (void)place;
+  }
+
   // After each request of the session, before the next: the application may give back
   // what it holds only while it serves one. Must not throw.
   virtual void requestDone() {}
@@ -176,8 +184,9 @@ class Session {
   // The whole current page as an HTML document (GET /). Takes a new serial.
   std::string renderDocument();
   // Runs one browser event: {serial, control, event, args, values}. Answers
-  // {alerts, page, title, serial, updates, open, focus, confirm, redirect, close, reload, ignored}
-  // with only the members that apply.
+  // {alerts, page, title, place, serial, updates, open, focus, confirm, redirect, close, reload,
+  // ignored} with only the members that apply. The event "history" of no control, with
+  // args {place}, is a Back or Forward to that place (SessionState::returnTo).
   nlohmann::json handleEvent(nlohmann::json event);
   // The request that rendered or handled is answered: tells the state (SessionState::requestDone).
   void requestDone() {

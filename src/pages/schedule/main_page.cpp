@@ -175,6 +175,24 @@ void TfrmMain::buildMenu() {
   help.add("mnuMakerPage", TranslateText("Vantrel &Web Page")).onClick([this] { helpClick(kMakerUrl); });
   help.addSeparator();
   help.add("mnuAbout", TranslateText("About Quorval Web")).onClick([this] { aboutClick(); });
+  markUnavailableEntries();
+}
+
+void TfrmMain::markUnavailableEntries() {
+  // The entries stay where they are; those the level refuses say why before they are chosen,
+  // with the very text choosing them answers.
+  const config::TConfig& config = user_.Config;
+  const std::optional<std::string> refusals[] = {session::editBookingRefusal(config),
+                                                 session::deleteBookingRefusal(config),
+                                                 session::dataPagesRefusal(config),
+                                                 session::configurationPageRefusal(config)};
+  const std::pair<const char*, int> entries[] = {
+      {"mnuEditBooking", 0},      {"mnuDeleteBooking", 1},    {"mnuDataManager", 2},   {"mnuManageCategories", 2},
+      {"mnuManageContacts", 2},   {"mnuManageRAAG", 2},       {"mnuManageResources", 2}, {"mnuManageSecurity", 2},
+      {"mnuManageStatus", 2},     {"mnuManageTopics", 2},     {"mnuOptions", 3}};
+  for (const auto& [name, rule] : entries) {
+    if (refusals[rule]) MainMenu1_.findItem(name)->setUnavailable(*refusals[rule]);
+  }
 }
 
 void TfrmMain::addClick() {

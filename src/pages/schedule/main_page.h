@@ -73,6 +73,8 @@ class TfrmMain final : public web::Page {
 
  private:
   void buildMenu();
+  // The menu entries the user's level cannot use carry the refusal as their tooltip.
+  void markUnavailableEntries();
   void buildToolbar();
   void setUpPlanner();
   void fillPullDowns();

@@ -2,6 +2,7 @@
 // refresh and stepping through search results.
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "pages/schedule/main_page.h"
 #include "pages/user_session_state.h"
 #include "pages/schedule/schedule_view.h"
+#include "session/access_rights.h"
 #include "session/user_session.h"
 #include "util/calendar.h"
 #include "util/locale.h"
@@ -282,6 +284,23 @@ void TfrmMain::fillPlanner() {
     return 0;
   };
 
+  // What the user may do to a booker's items, asked of the same rules the move, resize and
+  // delete handlers apply, once per booker: the grid then offers no drag or delete control
+  // the server would refuse.
+  struct Changes {
+    bool move = false, remove = false;
+  };
+  std::unordered_map<std::string, Changes> changesByBooker;
+  auto changesOf = [&](const std::string& booker) {
+    const auto [at, added] = changesByBooker.try_emplace(booker);
+    if (added) {
+      at->second.move = !session::editOthersBookingRefusal(config, booker);
+      at->second.remove =
+          !session::deleteBookingRefusal(config) && !session::deleteOthersBookingRefusal(config, booker);
+    }
+    return at->second;
+  };
+
   for (engine::ScheduleRow& row : rows) {
     const int column = columnOf(row);
     if (column < 0) continue;
@@ -305,7 +324,11 @@ void TfrmMain::fillPlanner() {
     item.start = row.StartTime;
     item.end = row.EndTime;
     // Month rows convert to dates, not times: items there stay where they are.
+    // An unavailable period is no booking: nothing to move or delete.
+    const Changes changes = row.ID != -1 ? changesOf(row.LoginID) : Changes{};
     item.movable = item.sizable = !monthly && row.ID != -1;
+    item.showsDrag = changes.move;
+    item.showsDelete = changes.remove;
     const std::string text = std::string(util::trimBlanks(engine.ScheduleItemText(row)));
     const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
     ItemText parts = splitItemText(text, slots.start == slots.end);

@@ -106,6 +106,12 @@ bool MenuItem::usable() const {
   return true;
 }
 
+MenuItem& MenuItem::setUnavailable(std::string reason) {
+  unavailableReason_ = std::move(reason);
+  menu_.itemChanged();
+  return *this;
+}
+
 void MenuItem::click() const {
   if (onClick_) {
     const auto handler = onClick_;
@@ -121,7 +127,14 @@ void MenuItem::render(Html& html, bool topLevel) const {
   }
   html.open("li").attr("role", "none").attr("class", items_.empty() ? "q-menu-entry" : "q-menu-entry q-has-sub");
   html.open("button").attr("type", "button").attr("role", topLevel ? "menuitem" : (checked_ ? "menuitemcheckbox" : "menuitem"));
-  html.attr("class", topLevel ? "q-menu-top" : "q-menu-item").attr("data-item", name_);
+  const bool unavailable = !unavailableReason_.empty();
+  if (unavailable) {
+    html.attr("class", topLevel ? "q-menu-top q-unavailable" : "q-menu-item q-unavailable");
+    html.attr("title", unavailableReason_).attr("aria-describedby", name_ + "-why");
+  } else {
+    html.attr("class", topLevel ? "q-menu-top" : "q-menu-item");
+  }
+  html.attr("data-item", name_);
   if (!topLevel && checked_) html.attr("aria-checked", "true");
   if (const char accel = acceleratorOf(caption_); accel != 0) html.attr("data-accel", std::string(1, accel));
   if (!shortcut_.empty()) html.attr("data-shortcut", shortcut_);
@@ -134,6 +147,7 @@ void MenuItem::render(Html& html, bool topLevel) const {
   if (!topLevel && !shortcut_.empty()) html.open("kbd").text(shortcut_).close();
   if (!topLevel && !items_.empty()) html.open("span").attr("class", "q-menu-arrow").attr("aria-hidden", "true").text("\xE2\x80\xBA").close();
   html.close();  // button
+  if (unavailable) html.open("span").attr("id", name_ + "-why").attr("hidden", "hidden").text(unavailableReason_).close();
   if (!items_.empty()) {
     html.open("ul").attr("role", "menu").attr("class", "q-menu-list");
     for (const auto& item : items_) item->render(html, false);

@@ -27,6 +27,11 @@ class MenuItem {
   MenuItem& setVisible(bool visible);
   bool enabled() const { return enabled_; }
   MenuItem& setEnabled(bool enabled);
+  // Marks the entry as one the user's rights refuse, with `reason` (the refusal it answers)
+  // as its tooltip and its description for screen readers; empty clears the mark. The entry
+  // stays operable, so choosing it still shows the reason.
+  const std::string& unavailableReason() const { return unavailableReason_; }
+  MenuItem& setUnavailable(std::string reason);
   MenuItem& onClick(std::function<void()> handler);
 
   // An entry of this item's submenu. Names are unique within the menu bar.
@@ -49,6 +54,7 @@ class MenuItem {
   bool checked_ = false;
   bool visible_ = true;
   bool enabled_ = true;
+  std::string unavailableReason_;
   std::function<void()> onClick_;
   std::vector<std::unique_ptr<MenuItem>> items_;
 };

@@ -199,6 +199,8 @@ int Planner::addItem(const PlannerItem& item) {
   entry.deletable = item.deletable;
   entry.movable = item.movable;
   entry.sizable = item.sizable;
+  entry.showsDrag = item.showsDrag;
+  entry.showsDelete = item.showsDelete;
   std::string body;
   for (std::size_t line = 0; line < item.text.size(); ++line) {
     if (line > 0) body += '\n';
@@ -284,6 +286,8 @@ PlannerItem Planner::item(int index) const {
   item.deletable = kept.deletable;
   item.movable = kept.movable;
   item.sizable = kept.sizable;
+  item.showsDrag = kept.showsDrag;
+  item.showsDelete = kept.showsDelete;
   return item;
 }
 

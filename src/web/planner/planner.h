@@ -37,6 +37,10 @@ struct PlannerItem {
   bool deletable = true;         // shows the delete control
   bool movable = true;           // may be dragged to other cells
   bool sizable = true;           // its lower edge may be dragged
+  // Whether the drag handles and the delete control are drawn: off where the user may not
+  // change the item. Drawing only; a posted event still reaches the handler, which refuses.
+  bool showsDrag = true;
+  bool showsDelete = true;
 };
 
 struct PlannerHeaderCaption {
@@ -177,6 +181,8 @@ class Planner final : public BasicControl<Planner> {
     bool deletable : 1 = true;
     bool movable : 1 = true;
     bool sizable : 1 = true;
+    bool showsDrag : 1 = true;
+    bool showsDelete : 1 = true;
     bool shown : 1 = true;
     bool changed : 1 = false;
     bool over : 1 = false;  // in a crowded cluster beyond the lanes shown: listed by its "+N" control

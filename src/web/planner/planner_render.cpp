@@ -199,9 +199,9 @@ void Planner::renderItem(Html& html, int index) const {
   const bool crowded = entry.lane.lanes > maxLanes_;
   std::string css = "q-pi";
   if (index == selected_) css += " q-sel";
-  if (!entry.movable) css += " q-fixed";
-  if (!entry.sizable) css += " q-nosize";
-  if (!entry.deletable) css += " q-nodel";
+  if (!entry.movable || !entry.showsDrag) css += " q-fixed";
+  if (!entry.sizable || !entry.showsDrag) css += " q-nosize";
+  if (!entry.deletable || !entry.showsDelete) css += " q-nodel";
   if (entry.over) css += " q-over";
   std::string style;
   style.reserve(112);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "../user_page_test.h"
 #include "db/open.h"
@@ -454,6 +455,57 @@ TEST_F(SchedulePageTest, ActionsHandOverToTheEditorAndTheRecurringChoice) {
   ASSERT_NE(dynamic_cast<TfrmRecur*>(&driver_.page()), nullptr);
   EXPECT_EQ(driver_.page().title(), "Edit Recurring Event");
   EXPECT_EQ(stored(weekly, "StartTime").substr(11, 5), "14:00");
+}
+
+TEST_F(SchedulePageTest, ItemsOfferDragAndDeleteOnlyWhereTheHandlersWouldAllowThem) {
+  const std::int64_t own = book("Room 1", "09:00:00", "10:00:00", "amy");
+  const std::int64_t others = book("Room 1", "11:00:00", "12:00:00", "max");
+  struct Case {
+    const char* login;
+    const char* level;
+    bool superuserEdits, userDeletes;
+    bool ownMovable, ownDeletable, othersMovable, othersDeletable;
+  } const cases[] = {
+      {"amy", "U", false, true, true, true, false, false},
+      {"amy", "U", false, false, true, false, false, false},
+      {"sue", "S", false, true, false, false, false, false},  // neither booking is sue's
+      {"sue", "S", true, true, true, true, true, true},
+      {"ann", "A", false, false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.level) + " " + c.login);
+    logIn(c.login, c.level);
+    config().AllowSuperuserEdits = c.superuserEdits;
+    config().AllowUserDeletes = c.userDeletes;
+    open();
+    const web::PlannerItem mine = planner().item(itemOf(own));
+    const web::PlannerItem theirs = planner().item(itemOf(others));
+    EXPECT_EQ(std::pair(mine.showsDrag, mine.showsDelete), std::pair(c.ownMovable, c.ownDeletable));
+    EXPECT_EQ(std::pair(theirs.showsDrag, theirs.showsDelete), std::pair(c.othersMovable, c.othersDeletable));
+  }
+}
+
+TEST_F(SchedulePageTest, HistoryOpensPagesThroughTheMenusRules) {
+  open();
+  // Before a login nothing opens.
+  EXPECT_FALSE(driver_.fire("", "history", {{"place", "reports"}}).pageSent);
+  driver_.session().markSignedIn("amy");
+  EXPECT_TRUE(driver_.fire("", "history", {{"place", "reports"}}).pageSent);
+  EXPECT_EQ(driver_.page().place(), "reports");
+  for (const char* refused : {"options", "data", "resources", "security"}) {
+    const EventResult result = driver_.fire("", "history", {{"place", refused}});
+    EXPECT_FALSE(result.pageSent) << refused;
+    ASSERT_EQ(result.alerts.size(), 1u) << refused;
+    EXPECT_EQ(result.alerts[0].rfind("You lack security rights", 0), 0u) << refused;
+  }
+  // A closed editor is not opened again: the schedule takes its place.
+  EXPECT_TRUE(driver_.fire("", "history", {{"place", "editor"}}).pageSent);
+  EXPECT_EQ(driver_.page().place(), "schedule");
+  EXPECT_FALSE(driver_.fire("", "history", {{"place", "nowhere"}}).pageSent);
+
+  logIn("ann", "A");
+  EXPECT_TRUE(driver_.fire("", "history", {{"place", "resources"}}).pageSent);
+  EXPECT_EQ(driver_.page().place(), "resources");
 }
 
 }  // namespace
