@@ -135,7 +135,6 @@ std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
       row.StartTime = from.start;
       row.EndTime = from.end;
       row.Resource = from.resource->text();
-      std::string_view login;
       if (const BookingDetails* details = from.details) {
         row.Description = details->description;
         row.Contact = details->contact;
@@ -144,12 +143,11 @@ std::vector<ScheduleRow> scheduleRows(TSchedule& engine) {
         row.Attendance = details->attendance;
         row.Attendees = details->attendees;
         row.Catering = details->catering;
-        login = details->loginId;
         row.LoginID = details->loginId;
       }
       if (row.Color == 0) row.Color = lookUp(records.resourceColours, row.Resource);
       if (row.Color == 0) row.Color = lookUp(records.topicColours, row.Description);
-      if (row.Color == 0) row.Color = lookUp(records.loginColours, login);
+      if (row.Color == 0) row.Color = lookUp(records.loginColours, row.LoginID);
     }
   });
   // TSchedule::ResourceCapacity of each resource shown.
