@@ -69,7 +69,8 @@ TokenOptions parseTokenOptions(int argc, const char* const* argv) {
       options.target = std::string(argument);
     } else {
       // Not echoed: a mistyped command line may hold a token.
-      throw OptionError(argument.starts_with("--") ? "unknown option " + std::string(argument) : "one token or name only");
+      throw OptionError(argument.starts_with("--") ? "unknown option " + std::string(argument)
+                                                   : "one token or name only");
     }
   }
   if (options.action == Action::kCreate && !options.login) throw OptionError("token create needs --login ID");
@@ -128,7 +129,8 @@ int revoke(db::Connection& db, const TokenOptions& options, std::ostream& out, s
   } else if (options.login) {
     revoked = data::revokeApiTokenByName(db, *options.login, target);
     if (!revoked) {
-      err << "quorval token: the login " << inQuotes(*options.login) << " has no token named " << inQuotes(target) << "\n";
+      err << "quorval token: the login " << inQuotes(*options.login) << " has no token named " << inQuotes(target)
+          << "\n";
       return 1;
     }
   } else {

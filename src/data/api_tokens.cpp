@@ -63,7 +63,8 @@ std::vector<ApiToken> readTokens(db::Connection& db, const std::string& sql, con
   return tokens;
 }
 
-std::optional<ApiToken> deleteOne(db::Connection& db, const std::string& condition, const std::vector<db::Value>& params) {
+std::optional<ApiToken> deleteOne(db::Connection& db, const std::string& condition,
+                                  const std::vector<db::Value>& params) {
   db::Transaction transaction(db, db::Transaction::Kind::kWrite);
   std::vector<ApiToken> gone =
       readTokens(db, "DELETE FROM ApiTokens WHERE " + condition + " RETURNING " + std::string(kColumns), params);
@@ -117,10 +118,11 @@ ApiTokenCreation createApiToken(db::Connection& db, std::string_view login, std:
     return refused("The login \"" + std::string(login) + "\" already has a token named \"" + std::string(trimmed) +
                    "\". Choose another name.");
   }
-  creation.token.id = db.queryValue("INSERT INTO ApiTokens (LoginID, Name, TokenHash, Created) VALUES (?, ?, ?, ?) RETURNING ID",
-                                    {db::Value(login), db::Value(trimmed), db::Value(tokenHash(creation.text)),
-                                     db::Value(creation.token.created)})
-                          .asInteger();
+  creation.token.id =
+      db.queryValue("INSERT INTO ApiTokens (LoginID, Name, TokenHash, Created) VALUES (?, ?, ?, ?) RETURNING ID",
+                    {db::Value(login), db::Value(trimmed), db::Value(tokenHash(creation.text)),
+                     db::Value(creation.token.created)})
+          .asInteger();
   transaction.commit();
   return creation;
 }

@@ -30,7 +30,9 @@ struct CommandRun {
   std::string err;
 };
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class TokenCommandTest : public testing_support::DatabaseTest {
  protected:
@@ -128,7 +130,9 @@ TEST_P(TokenCommandTest, ATokenWithoutANameGetsOneAndIsRevokedByItsText) {
 }
 
 TEST_P(TokenCommandTest, RefusalsExitNonZeroWithOneLineOnStandardError) {
-  for (const char* login : {"alice", "bob"}) ASSERT_EQ(token({"create", "--login", login, "--name", "shared"}).exitCode, 0);
+  for (const char* login : {"alice", "bob"}) {
+    ASSERT_EQ(token({"create", "--login", login, "--name", "shared"}).exitCode, 0);
+  }
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -166,8 +170,8 @@ TEST(TokenCommandOnSqlite, AFolderWithoutDataIsNotMadeAProgramFolder) {
   testing_support::TempDir output;
   const std::string home = (nowhere / "typo").string();
   const std::string err = (output / "err").string();
-  const std::string command = std::string(QUORVAL_PROGRAM) + " token create --login alice --home '" + home + "' 2>'" +
-                              err + "' >/dev/null";
+  const std::string command =
+      std::string(QUORVAL_PROGRAM) + " token create --login alice --home '" + home + "' 2>'" + err + "' >/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_NE(output.read("err").find("no program folder"), std::string::npos) << output.read("err");
   EXPECT_FALSE(std::filesystem::exists(home));

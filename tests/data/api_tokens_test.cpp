@@ -45,7 +45,10 @@ TEST_P(ApiTokensTest, ATokenAuthenticatesUntilItIsRevokedInAnyOfItsWays) {
   };
   const Way ways[] = {
       {"by id", [&](const data::ApiTokenCreation& c) { return data::revokeApiToken(connection(), c.token.id); }},
-      {"by name", [&](const data::ApiTokenCreation& c) { return data::revokeApiTokenByName(connection(), "alice", c.token.name); }},
+      {"by name",
+       [&](const data::ApiTokenCreation& c) {
+         return data::revokeApiTokenByName(connection(), "alice", c.token.name);
+       }},
       {"by token", [&](const data::ApiTokenCreation& c) { return data::revokeApiTokenByText(connection(), c.text); }},
   };
   const data::ApiTokenCreation kept = create("alice", "kept");
@@ -82,8 +85,15 @@ TEST_P(ApiTokensTest, TextsThatAreNotAStoredTokenAreRefused) {
   otherDigit.back() = otherDigit.back() == '0' ? '1' : '0';
   std::string upper = made.text;
   for (std::size_t i = 4; i < upper.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
-  const std::string texts[] = {"", "qvt_", made.text.substr(4), made.text.substr(0, made.text.size() - 1),
-                               made.text + "0", otherDigit, " " + made.text, "feed", upper};
+  const std::string texts[] = {"",
+                               "qvt_",
+                               made.text.substr(4),
+                               made.text.substr(0, made.text.size() - 1),
+                               made.text + "0",
+                               otherDigit,
+                               " " + made.text,
+                               "feed",
+                               upper};
   for (const std::string& text : texts) EXPECT_FALSE(authenticate(text)) << "'" << text << "'";
   EXPECT_TRUE(authenticate(made.text));
 }
