@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/startup_notices.h"
 #include "app/summary.h"
+#include "app/token_command.h"
 #include "config/config.h"
 #include "config/home.h"
 #include "config/server_section.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Nor a file size limit: a write past it then fails with its error and the save says so.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (argc > 1 && std::string_view(argv[1]) == "token") {
+    return app::runTokenCommand(argc - 1, argv + 1, std::cout, std::cerr);
+  }
   app::ProgramOptions options;
   bool window = false;
   try {

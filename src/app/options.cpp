@@ -88,7 +88,10 @@ std::string usageText() {
          "  --today DATE      for tests only: run the calendar from DATE (YYYY-MM-DD) instead of the\n"
          "                    system date; the time of day stays the system's\n"
          "  --version         show the program's version and build number\n"
-         "  --help            show this list\n";
+         "  --help            show this list\n"
+         "       quorval token create --home DIR --login ID [--name TEXT] [--database URL]\n"
+         "       quorval token revoke --home DIR TOKEN-OR-NAME [--login ID] [--database URL]\n"
+         "                    make a token a program signs in with (printed once), or revoke one\n";
 }
 
 }  // namespace app

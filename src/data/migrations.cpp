@@ -134,6 +134,8 @@ const std::vector<Migration>& migrations() {
          createIndexes(connection, "EquipmentBookings", {"Resource"});
        }},
       {4, "a mark of every change to the bookings' series", createChangeMarks},
+      {5, "tokens of programs",
+       [](db::Connection& connection) { createTable(connection, *findSchemaTable("ApiTokens")); }},
   };
   return steps;
 }

@@ -125,6 +125,15 @@ std::vector<TableSpec> buildTables() {
                      text("LastError", 0), column("SentAt", ColumnType::kTimestamp)},
                     {},
                     {{"Due", {"State", "NextAttempt"}}}});
+  // Tokens that programs sign in with. Only the SHA-256 of a token is kept (64 lower-case
+  // hex digits), so a copy of the database gives no way in; a request finds its token by it.
+  // The login's level is read at each request, never kept here.
+  tables.push_back({"ApiTokens",
+                    {column("ID", ColumnType::kIdentity), {"LoginID", ColumnType::kText, 15, true},
+                     {"Name", ColumnType::kText, 50, true}, {"TokenHash", ColumnType::kText, 64, true},
+                     {"Created", ColumnType::kTimestamp, 0, true}, column("LastUsed", ColumnType::kTimestamp)},
+                    {},
+                    {{"TokenHash", {"TokenHash"}, true}, {"LoginName", {"LoginID", "Name"}, true}}});
   return tables;
 }
 

@@ -1,25 +1,14 @@
-// Tokens from getrandom(2).
+// Tokens from the system's secure random source.
 #include "web/random_token.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <stdexcept>
+
+#include "util/secure_random.h"
 
 namespace web {
 
 std::string randomToken() {
-  std::uint8_t bytes[16];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("could not read the system's random source");
-    }
-    got += static_cast<std::size_t>(n);
-  }
+  const std::vector<std::uint8_t> bytes = util::secureRandomBytes(16);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(32);
