@@ -58,6 +58,8 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user
   Planner1_.setTexts(TranslateText("Do you want to add here an item?"),
                      TranslateText("An item cannot be dropped outside the planner."),
                      TranslateText("Delete item"));
+  // Each item's hint names its booker, as the editor's "Booked by:" field does.
+  Planner1_.setOwnerCaption(TranslateText("Booked by:"));
   Planner1_.onItemCreate([this](web::PlannerItemEvent& event) { plannerItemCreate(event); });
   Planner1_.onItemDelete([this](web::PlannerItemEvent& event) { plannerItemDelete(event); });
   Planner1_.onItemMove([this](web::PlannerItemEvent& event) { plannerItemMove(event); });
