@@ -172,6 +172,8 @@ function giveHint(planner, item) {
   const owner = planner.owners[item.dataset.o];
   item.title = [item.dataset.cap, item.dataset.when, owner !== undefined && `${planner.dataset.ownerCap} ${owner}`]
     .filter(Boolean).join('\n');
+  // A group, so that the hint is also the name a screen reader says for the chosen item.
+  item.setAttribute('role', 'group');
 }
 
 async function deleteItem(planner, item) {

@@ -76,8 +76,8 @@ test('an item names its booker in its hint and to a screen reader, from a list o
     await page.keyboard.press('ArrowDown');
     const id = await page.locator('#Planner1').getAttribute('aria-activedescendant');
     assert.ok(id, 'the grid names its chosen item');
-    chosen.push(await accessibleName(page, `#${id}`));
+    chosen.push((await accessibleName(page, `#${id}`)).replace(/\s+/g, ' '));
   }
-  assert.deepEqual(chosen, BOOKINGS.map(([from, to, topic, login]) => `${topic}\n${from} – ${to}\nBooked by: ${login}`));
+  assert.deepEqual(chosen, BOOKINGS.map(([from, to, topic, login]) => `${topic} ${from} – ${to} Booked by: ${login}`));
   await context.close();
 });

@@ -26,6 +26,8 @@ constexpr const char* kMakerUrl = "/Files/index.html#about";
 
 TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Booking Schedule Version: ") + util::BuildNumber());
+  // The title's own words name the page; the version stays in the window's title.
+  setHeading(TranslateText("Booking Schedule"));
   buildMenu();
   buildToolbar();
   lblLoggedInAs_.setCaption(TranslateText("Logged in as ") + user_.Config.LoginID + " (" +
