@@ -294,7 +294,8 @@ TEST_P(CalendarFeedsTest, BadOrRevokedTokensShowNothing) {
   const std::string revoked = tokenFor("alice");
   ASSERT_TRUE(data::revokeApiTokenByText(connection(), revoked));
   const std::string unknown = "qvt_" + std::string(64, '0');
-  for (const std::string& query : {std::string(), "?token=", "?token=abc", "?token=" + unknown, "?token=" + revoked}) {
+  for (const std::string& query :
+       std::vector<std::string>{"?", "?token=", "?token=abc", "?token=" + unknown, "?token=" + revoked}) {
     for (const char* path : {"/calendar/all.ics", "/calendar/mine.ics", "/calendar/resource/Room%201.ics",
                              "/calendar/resource/Nowhere.ics"}) {
       const Fetched feed = fetch(path + query + "&from=2027-01-01");
