@@ -165,7 +165,8 @@ std::optional<web::ProgramAnswer> CalendarFeeds::answer(const web::ProgramReques
     if (std::find(resources.begin(), resources.end(), feed->resource) == resources.end()) return plain(404, "Not found.");
     resources = {feed->resource};
   }
-  std::vector<engine::StoredBooking> bookings = engine::bookingsOfResources(*user.DB, resources, from, to);
+  std::vector<engine::StoredBooking> bookings =
+      engine::bookingsOfResources(*user.DB, session::scheduleTerms(user, resources), from, to);
   std::set<std::string> contacts;
   if (feed->kind == FeedKind::kMine) {
     for (std::string& name : engine::contactsOfLogin(*user.DB, user.Config.LoginID)) contacts.insert(std::move(name));

@@ -1,14 +1,17 @@
 // A login's view for programs.
 #include "session/login_view.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "data/blocks.h"
 #include "data/resource_list.h"
 #include "engine/booking_rights.h"
 #include "session/access_rights.h"
 #include "session/shared_logins.h"
 #include "session/user_session.h"
 #include "util/clock.h"
+#include "util/translate.h"
 
 namespace session {
 
@@ -30,9 +33,22 @@ std::optional<LoginView> openTokenView(const SessionEnvironment& environment, st
 std::vector<std::string> viewableResources(TIWUserSession& session) {
   data::ResourceListRequest request;
   request.date = session.clock().today();
+  request.withBlocks = session.Config.EnableBlocks;
+  request.category = util::TranslateText("All");
   std::vector<std::string> resources = data::ResourceList(*session.DB, session.Config, request);
   std::erase_if(resources, [&](const std::string& resource) { return viewResourceRefusal(session, resource).has_value(); });
   return resources;
+}
+
+std::vector<std::string> scheduleTerms(TIWUserSession& session, const std::vector<std::string>& resources) {
+  const data::BlockFile blocks = data::BlockFile::load(session.Config);
+  std::vector<std::string> terms;
+  for (const std::string& resource : resources) {
+    for (std::string& term : blocks.resourceTerms(resource, false)) terms.push_back(std::move(term));
+  }
+  std::sort(terms.begin(), terms.end());
+  terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+  return terms;
 }
 
 bool mayViewBooking(TIWUserSession& session, std::string_view bookingLoginId) {

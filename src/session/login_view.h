@@ -27,9 +27,14 @@ struct LoginView {
 // database cannot be reached.
 std::optional<LoginView> openTokenView(const SessionEnvironment& environment, std::string_view tokenText);
 
-// The resources the schedule lists for every category today, without those
+// The resources (and, while blocks are enabled, the blocks) the schedule lists for every
+// category today, without those
 // RestrictResourceViewing hides from the current level. Sorted as the schedule sorts them.
 std::vector<std::string> viewableResources(TIWUserSession& session);
+
+// The names whose bookings the schedule shows for `resources`: each resource and the blocks
+// listing it, each name once, sorted.
+std::vector<std::string> scheduleTerms(TIWUserSession& session, const std::vector<std::string>& resources);
 
 // Whether the current login may look at a booking made by `bookingLoginId`: false for
 // another user's booking while RestrictViewing is on and the level is not "A".

@@ -258,32 +258,37 @@ TEST_P(CalendarFeedsTest, LoginSeesWhatItsScheduleShows) {
   const std::string forHer = book("Room 2", "bob", "Alice Contact", "2027-03-02");
   const std::string others = book("Room 1", "bob", "Someone", "2027-03-03");
   const std::string board = book("Board", "boss", "Someone", "2027-03-04");
+  // A booking of a block shows in the schedule of each of its resources.
+  std::ofstream(home_->path() / "Data" / "ResourceBlocks.Dt", std::ios::binary) << "Both\r\n\x07Room 1\r\n\x07Room 2\r\n";
+  setOption("EnableBlocks", true);
+  const std::string block = book("Both", "bob", "Someone", "2027-03-05");
   const std::string alice = tokenFor("alice");
   const std::string period = "&from=2027-01-01&to=2027-12-31";
   const auto uids = [&](const std::string& path, const std::string& token) {
     const Fetched feed = fetch(path + "?token=" + token + period);
     EXPECT_EQ(feed.status, 200) << path;
     std::vector<std::string> found;
-    for (const std::string& uid : {own, forHer, others, board}) {
+    for (const std::string& uid : {own, forHer, others, board, block}) {
       if (feed.body.find("UID:" + uid + "\r\n") != std::string::npos) found.push_back(uid);
     }
     return found;
   };
   using Uids = std::vector<std::string>;
   // By default everyone views every booking, as on the schedule.
-  EXPECT_EQ(uids("/calendar/all.ics", alice), (Uids{own, forHer, others, board}));
+  EXPECT_EQ(uids("/calendar/all.ics", alice), (Uids{own, forHer, others, board, block}));
   EXPECT_EQ(uids("/calendar/mine.ics", alice), (Uids{own, forHer}));
-  EXPECT_EQ(uids("/calendar/resource/Room%201.ics", alice), (Uids{own, others}));
+  EXPECT_EQ(uids("/calendar/resource/Room%201.ics", alice), (Uids{own, others, block}));
+  EXPECT_EQ(uids("/calendar/resource/Both.ics", alice), (Uids{block}));
 
   setOption("RestrictViewing", true);
   setOption("RestrictResourceViewing", true);
   EXPECT_EQ(uids("/calendar/all.ics", alice), (Uids{own}));
   EXPECT_EQ(uids("/calendar/mine.ics", alice), (Uids{own}));
   EXPECT_EQ(fetch("/calendar/resource/Board.ics?token=" + alice + period).status, 404);
-  EXPECT_EQ(uids("/calendar/all.ics", tokenFor("boss")), (Uids{own, forHer, others, board}));
+  EXPECT_EQ(uids("/calendar/all.ics", tokenFor("boss")), (Uids{own, forHer, others, board, block}));
   // The level is read at every request: promoted, the same token sees everything at once.
   connection().exec("UPDATE Security SET Level='A' WHERE LoginID='alice'");
-  EXPECT_EQ(uids("/calendar/all.ics", alice), (Uids{own, forHer, others, board}));
+  EXPECT_EQ(uids("/calendar/all.ics", alice), (Uids{own, forHer, others, board, block}));
 }
 
 TEST_P(CalendarFeedsTest, BadOrRevokedTokensShowNothing) {
