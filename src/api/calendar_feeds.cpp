@@ -30,6 +30,8 @@ constexpr std::string_view kPrefix = "/calendar/";
 constexpr std::string_view kResourcePrefix = "/calendar/resource/";
 constexpr std::string_view kSuffix = ".ics";
 
+constexpr std::size_t kRememberedFeeds = 10000;
+
 enum class FeedKind { kResource, kMine, kAll };
 
 struct FeedPath {
@@ -73,8 +75,8 @@ std::string hexOf(std::uint64_t value) {
 
 std::uint64_t bookingHash(const engine::StoredBooking& b) {
   std::string key = b.code + '\x1f' + b.resource + '\x1f' + b.topic + '\x1f' + b.notes + '\x1f' + b.status + '\x1f' +
-                    std::to_string(b.startDate.dayNumber()) + '\x1f' + std::to_string(b.seriesEnd.dayNumber()) + '\x1f' +
-                    std::to_string(b.start.millis()) + '\x1f' + std::to_string(b.end.millis()) + '\x1f';
+                    std::to_string(b.startDate.dayNumber()) + '\x1f' + std::to_string(b.seriesEnd.dayNumber()) +
+                    '\x1f' + std::to_string(b.start.millis()) + '\x1f' + std::to_string(b.end.millis()) + '\x1f';
   for (Date date : b.cancelled) key += std::to_string(date.dayNumber()) + ',';
   return hashOf(key);
 }
@@ -162,7 +164,8 @@ std::optional<web::ProgramAnswer> CalendarFeeds::answer(const web::ProgramReques
 
   std::vector<std::string> resources = session::viewableResources(user);
   if (feed->kind == FeedKind::kResource) {
-    if (std::find(resources.begin(), resources.end(), feed->resource) == resources.end()) return plain(404, "Not found.");
+    if (std::find(resources.begin(), resources.end(), feed->resource) == resources.end())
+      return plain(404, "Not found.");
     resources = {feed->resource};
   }
   std::vector<engine::StoredBooking> bookings =
@@ -173,7 +176,8 @@ std::optional<web::ProgramAnswer> CalendarFeeds::answer(const web::ProgramReques
   }
   std::erase_if(bookings, [&](const engine::StoredBooking& booking) {
     if (!session::mayViewBooking(user, booking.loginId)) return true;
-    return feed->kind == FeedKind::kMine && booking.loginId != user.Config.LoginID && !contacts.contains(booking.contact);
+    return feed->kind == FeedKind::kMine && booking.loginId != user.Config.LoginID &&
+           !contacts.contains(booking.contact);
   });
 
   std::vector<engine::IcalBooking> events;
@@ -198,14 +202,17 @@ std::optional<web::ProgramAnswer> CalendarFeeds::answer(const web::ProgramReques
   {
     std::lock_guard lock(mutex_);
     const std::string key = user.Config.LoginID + '\x1f' + request.path + '\x1f' + from.iso() + '\x1f' + to.iso();
+    // Every period a client asks for is remembered; a bound keeps odd clients from growing it
+    // without end (forgetting only moves Last-Modified on, which costs one full answer).
+    if (feeds_.size() >= kRememberedFeeds && !feeds_.contains(key)) feeds_.clear();
     auto [entry, added] = feeds_.try_emplace(key, Seen{bodyHash, utcNow(), 0});
     if (!added && entry->second.hash != bodyHash) entry->second = Seen{bodyHash, utcNow(), 0};
     lastModified = entry->second.at;
   }
-  answer.headers = {{"ETag", etag},
-                    {"Last-Modified", Poco::DateTimeFormatter::format(timestampOf(lastModified),
-                                                                      Poco::DateTimeFormat::HTTP_FORMAT)},
-                    {"Cache-Control", "private, no-cache"}};
+  answer.headers = {
+      {"ETag", etag},
+      {"Last-Modified", Poco::DateTimeFormatter::format(timestampOf(lastModified), Poco::DateTimeFormat::HTTP_FORMAT)},
+      {"Cache-Control", "private, no-cache"}};
   if (notModified(request, etag, lastModified)) {
     answer.status = 304;
     answer.body.clear();

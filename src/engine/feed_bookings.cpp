@@ -26,8 +26,9 @@ void readChunk(db::Connection& db, std::span<const std::string> resources, Date 
   for (std::size_t i = 0; i < resources.size(); ++i) in += i == 0 ? "?" : ",?";
   const std::string sql =
       "SELECT ID,Resource,Freq,StartDate,StartTime,EndTime,EndDate,Description,Contact,LoginID,Notes,Status "
-      "FROM Bookings WHERE Resource IN (" + in + ") AND ((" + std::string(data::kOneTimeBookings) +
-      " AND StartDate>=? AND StartDate<=?) OR (" + std::string(data::kSeriesBookings) +
+      "FROM Bookings WHERE Resource IN (" +
+      in + ") AND ((" + std::string(data::kOneTimeBookings) + " AND StartDate>=? AND StartDate<=?) OR (" +
+      std::string(data::kSeriesBookings) +
       " AND (StartDate<=? OR StartDate IS NULL) AND (EndDate>=? OR EndDate IS NULL)))";
   auto query = db.prepare(sql);
   int position = 1;

@@ -19,12 +19,12 @@ namespace engine {
 struct StoredBooking {
   std::int64_t id = 0;
   std::string resource;
-  std::string code;        // Freq
+  std::string code;  // Freq
   util::Date startDate;
-  util::Date seriesEnd;    // EndDate; StartDate for a one-time booking
-  util::Time start;        // times of day in whole minutes, as the expansion takes them
+  util::Date seriesEnd;  // EndDate; StartDate for a one-time booking
+  util::Time start;      // times of day in whole minutes, as the expansion takes them
   util::Time end;
-  int extraDays = 0;       // 1 when it ends past midnight
+  int extraDays = 0;  // 1 when it ends past midnight
   std::string topic;
   std::string contact;
   std::string loginId;

@@ -28,8 +28,8 @@ std::string foldIcalLine(std::string_view line);
 // booking has no date to show.
 struct IcalRecurrence {
   std::optional<util::Date> first;
-  std::string rule;                 // "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE" without UNTIL; empty: none
-  std::vector<util::Date> listed;   // RDATE dates (besides `first`) when there is no rule
+  std::string rule;                // "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE" without UNTIL; empty: none
+  std::vector<util::Date> listed;  // RDATE dates (besides `first`) when there is no rule
 };
 
 // The recurrence lines of a booking of `code` from `startDate` to `seriesEnd` (inclusive),
@@ -41,28 +41,28 @@ IcalRecurrence icalRecurrenceOf(std::string_view code, util::Date startDate, uti
 // One booking as a VEVENT.
 struct IcalBooking {
   std::int64_t id = 0;
-  std::string code;              // Bookings.Freq
+  std::string code;  // Bookings.Freq
   util::Date startDate;
-  util::Date seriesEnd;          // last date an occurrence may start on (StartDate for "s")
-  util::Time start;              // times of day, whole minutes
+  util::Date seriesEnd;  // last date an occurrence may start on (StartDate for "s")
+  util::Time start;      // times of day, whole minutes
   util::Time end;
-  int extraDays = 0;             // 1 when the booking ends past midnight
+  int extraDays = 0;                  // 1 when the booking ends past midnight
   std::vector<util::Date> cancelled;  // ascending
   std::string topic;
   std::string resource;
   std::string notes;
-  bool tentative = false;        // awaiting approval
-  util::DateTime stamp;          // UTC: DTSTAMP and LAST-MODIFIED
+  bool tentative = false;  // awaiting approval
+  util::DateTime stamp;    // UTC: DTSTAMP and LAST-MODIFIED
   int sequence = 0;
 };
 
 struct IcalCalendarHead {
-  std::string host;              // the second half of every UID
-  std::string zoneId;            // TZID of every time
-  std::string vtimezone;         // the VTIMEZONE component, folded, with CR LF line ends
+  std::string host;       // the second half of every UID
+  std::string zoneId;     // TZID of every time
+  std::string vtimezone;  // the VTIMEZONE component, folded, with CR LF line ends
   // The UTC time of a local wall-clock time of the zone (for UNTIL).
   std::function<util::DateTime(util::DateTime local)> toUtc;
-  util::Date from;               // the period of the feed (inclusive)
+  util::Date from;  // the period of the feed (inclusive)
   util::Date to;
 };
 

@@ -20,10 +20,11 @@ std::optional<LoginView> openTokenView(const SessionEnvironment& environment, st
   auto session = std::make_unique<TIWUserSession>(environment);
   std::optional<data::ApiTokenIdentity> token = data::authenticateApiToken(*session->DB, tokenText, session->clock());
   if (!token) return std::nullopt;
-  const std::optional<std::string> level = session->logins().withTable([&](db::Table& security) -> std::optional<std::string> {
-    if (!security.findKey({token->loginId})) return std::nullopt;
-    return security.field("Level").asText();
-  });
+  const std::optional<std::string> level =
+      session->logins().withTable([&](db::Table& security) -> std::optional<std::string> {
+        if (!security.findKey({token->loginId})) return std::nullopt;
+        return security.field("Level").asText();
+      });
   if (!level) return std::nullopt;
   session->Config.LoginID = token->loginId;
   session->Config.AccessLevel = std::string(1, engine::effectiveLevel(*level));
@@ -36,7 +37,8 @@ std::vector<std::string> viewableResources(TIWUserSession& session) {
   request.withBlocks = session.Config.EnableBlocks;
   request.category = util::TranslateText("All");
   std::vector<std::string> resources = data::ResourceList(*session.DB, session.Config, request);
-  std::erase_if(resources, [&](const std::string& resource) { return viewResourceRefusal(session, resource).has_value(); });
+  std::erase_if(resources,
+                [&](const std::string& resource) { return viewResourceRefusal(session, resource).has_value(); });
   return resources;
 }
 

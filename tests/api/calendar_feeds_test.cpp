@@ -53,8 +53,10 @@ class CalendarFeedsTest : public testing_support::DatabaseTest {
     setenv("TZ", kZone, 1);
     tzset();
     home_ = std::make_unique<session_testing::SessionHome>(database().location());
-    for (const auto& [resource, security] : {std::pair{"Room 1", ""}, std::pair{"Room 2", ""}, std::pair{"Board", "A"}}) {
-      auto insert = connection().prepare("INSERT INTO Resources (Resource,Security,Category,Active) VALUES (?,?,'Rooms',?)");
+    for (const auto& [resource, security] :
+         {std::pair{"Room 1", ""}, std::pair{"Room 2", ""}, std::pair{"Board", "A"}}) {
+      auto insert =
+          connection().prepare("INSERT INTO Resources (Resource,Security,Category,Active) VALUES (?,?,'Rooms',?)");
       insert->bind(1, db::Value(std::string(resource)));
       insert->bind(2, db::Value(std::string(security)));
       insert->bind(3, db::Value(true));
@@ -118,8 +120,8 @@ class CalendarFeedsTest : public testing_support::DatabaseTest {
   std::vector<std::string> expand(const std::string& feed, const char* from, const char* to) {
     const std::filesystem::path file = database().folder().path() / "feed.ics";
     std::ofstream(file, std::ios::binary) << feed;
-    const std::string command = std::string("/usr/bin/python3 ") + QUORVAL_EXPAND_FEED + " " + file.string() + " " +
-                                from + " " + to + " 2>&1";
+    const std::string command =
+        std::string("/usr/bin/python3 ") + QUORVAL_EXPAND_FEED + " " + file.string() + " " + from + " " + to + " 2>&1";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
@@ -155,34 +157,92 @@ TEST_P(CalendarFeedsTest, ReaderExpandsEveryCodeToTheEnginesOccurrences) {
   const std::vector<Seeded> seeded = {
       {{.resource = "Room 1", .freq = "s", .start = "2027-03-10 09:00", .end = "2027-03-10 10:00"}, {}},
       {{.resource = "Room 1", .freq = "s", .start = "2027-03-12 22:00", .end = "2027-03-13 01:30"}, {}},
-      {{.resource = "Room 1", .freq = "d", .start = "2027-03-01 08:00", .end = "2027-03-01 08:30",
-        .endDate = "2027-06-30"}, {"2027-03-05", "2027-03-28"}},
-      {{.resource = "Room 2", .freq = "d1", .start = "2027-03-01 12:00", .end = "2027-03-01 13:00",
-        .endDate = "2027-12-31", .status = "Q"}, {"2027-03-03"}},
-      {{.resource = "Room 2", .freq = "d1", .start = "2027-03-06 07:00", .end = "2027-03-06 07:45",
-        .endDate = "2027-04-30"}, {}},
-      {{.resource = "Room 1", .freq = "w2", .start = "2027-03-02 14:00", .end = "2027-03-02 15:00",
-        .endDate = "2028-03-01"}, {}},
-      {{.resource = "Room 2", .freq = "w1-42", .start = "2027-03-03 16:00", .end = "2027-03-03 17:30",
-        .endDate = "2027-09-30"}, {"2027-03-08"}},
-      {{.resource = "Room 1", .freq = "w3-65", .start = "2027-03-03 10:00", .end = "2027-03-03 11:00",
-        .endDate = "2028-12-31"}, {}},
-      {{.resource = "Room 2", .freq = "md1", .start = "2027-01-15 09:30", .end = "2027-01-15 10:00",
-        .endDate = "2028-12-31"}, {}},
-      {{.resource = "Room 1", .freq = "md1", .start = "2027-01-31 11:00", .end = "2027-01-31 12:00",
-        .endDate = "2028-12-31"}, {"2027-04-28"}},
-      {{.resource = "Room 2", .freq = "md2", .start = "2027-03-29 18:00", .end = "2027-03-29 19:00",
-        .endDate = "2028-12-31"}, {}},
-      {{.resource = "Room 1", .freq = "m4-6-1", .start = "2027-03-26 23:00", .end = "2027-03-27 00:30",
-        .endDate = "2028-12-31"}, {"2027-04-30"}},
-      {{.resource = "Room 2", .freq = "m1-3-2", .start = "2027-03-09 08:15", .end = "2027-03-09 09:00",
-        .endDate = "2028-12-31"}, {}},
-      {{.resource = "Room 1", .freq = "m0-2-1", .start = "2027-03-10 13:00", .end = "2027-03-10 14:00",
-        .endDate = "2028-06-30"}, {}},
-      {{.resource = "Room 2", .freq = "w1", .start = "2026-06-01 07:00", .end = "2026-06-01 08:00",
-        .endDate = "2028-06-01"}, {"2027-01-04"}},
-      {{.resource = "Room 2", .freq = "s", .start = "2027-05-05 10:00", .end = "2027-05-05 11:00",
-        .topic = hostile, .notes = hostile + "\nend"}, {}},
+      {{.resource = "Room 1",
+        .freq = "d",
+        .start = "2027-03-01 08:00",
+        .end = "2027-03-01 08:30",
+        .endDate = "2027-06-30"},
+       {"2027-03-05", "2027-03-28"}},
+      {{.resource = "Room 2",
+        .freq = "d1",
+        .start = "2027-03-01 12:00",
+        .end = "2027-03-01 13:00",
+        .endDate = "2027-12-31",
+        .status = "Q"},
+       {"2027-03-03"}},
+      {{.resource = "Room 2",
+        .freq = "d1",
+        .start = "2027-03-06 07:00",
+        .end = "2027-03-06 07:45",
+        .endDate = "2027-04-30"},
+       {}},
+      {{.resource = "Room 1",
+        .freq = "w2",
+        .start = "2027-03-02 14:00",
+        .end = "2027-03-02 15:00",
+        .endDate = "2028-03-01"},
+       {}},
+      {{.resource = "Room 2",
+        .freq = "w1-42",
+        .start = "2027-03-03 16:00",
+        .end = "2027-03-03 17:30",
+        .endDate = "2027-09-30"},
+       {"2027-03-08"}},
+      {{.resource = "Room 1",
+        .freq = "w3-65",
+        .start = "2027-03-03 10:00",
+        .end = "2027-03-03 11:00",
+        .endDate = "2028-12-31"},
+       {}},
+      {{.resource = "Room 2",
+        .freq = "md1",
+        .start = "2027-01-15 09:30",
+        .end = "2027-01-15 10:00",
+        .endDate = "2028-12-31"},
+       {}},
+      {{.resource = "Room 1",
+        .freq = "md1",
+        .start = "2027-01-31 11:00",
+        .end = "2027-01-31 12:00",
+        .endDate = "2028-12-31"},
+       {"2027-04-28"}},
+      {{.resource = "Room 2",
+        .freq = "md2",
+        .start = "2027-03-29 18:00",
+        .end = "2027-03-29 19:00",
+        .endDate = "2028-12-31"},
+       {}},
+      {{.resource = "Room 1",
+        .freq = "m4-6-1",
+        .start = "2027-03-26 23:00",
+        .end = "2027-03-27 00:30",
+        .endDate = "2028-12-31"},
+       {"2027-04-30"}},
+      {{.resource = "Room 2",
+        .freq = "m1-3-2",
+        .start = "2027-03-09 08:15",
+        .end = "2027-03-09 09:00",
+        .endDate = "2028-12-31"},
+       {}},
+      {{.resource = "Room 1",
+        .freq = "m0-2-1",
+        .start = "2027-03-10 13:00",
+        .end = "2027-03-10 14:00",
+        .endDate = "2028-06-30"},
+       {}},
+      {{.resource = "Room 2",
+        .freq = "w1",
+        .start = "2026-06-01 07:00",
+        .end = "2026-06-01 08:00",
+        .endDate = "2028-06-01"},
+       {"2027-01-04"}},
+      {{.resource = "Room 2",
+        .freq = "s",
+        .start = "2027-05-05 10:00",
+        .end = "2027-05-05 11:00",
+        .topic = hostile,
+        .notes = hostile + "\nend"},
+       {}},
   };
   const char* from = "2027-01-01";
   const char* to = "2028-12-31";
@@ -259,7 +319,8 @@ TEST_P(CalendarFeedsTest, LoginSeesWhatItsScheduleShows) {
   const std::string others = book("Room 1", "bob", "Someone", "2027-03-03");
   const std::string board = book("Board", "boss", "Someone", "2027-03-04");
   // A booking of a block shows in the schedule of each of its resources.
-  std::ofstream(home_->path() / "Data" / "ResourceBlocks.Dt", std::ios::binary) << "Both\r\n\x07Room 1\r\n\x07Room 2\r\n";
+  std::ofstream(home_->path() / "Data" / "ResourceBlocks.Dt", std::ios::binary)
+      << "Both\r\n\x07Room 1\r\n\x07Room 2\r\n";
   setOption("EnableBlocks", true);
   const std::string block = book("Both", "bob", "Someone", "2027-03-05");
   const std::string alice = tokenFor("alice");
@@ -314,8 +375,8 @@ TEST_P(CalendarFeedsTest, BadOrRevokedTokensShowNothing) {
 TEST_P(CalendarFeedsTest, PeriodsAreCheckedAndUnchangedFeedsAnswer304) {
   if (IsSkipped()) return;
   const std::string token = "?token=" + tokenFor("boss");
-  for (const char* bad : {"&from=2027-13-01", "&to=yesterday", "&from=2027-03-01&to=2027-02-28",
-                          "&from=2027-01-01&to=2033-01-01"}) {
+  for (const char* bad :
+       {"&from=2027-13-01", "&to=yesterday", "&from=2027-03-01&to=2027-02-28", "&from=2027-01-01&to=2033-01-01"}) {
     const Fetched refused = fetch("/calendar/all.ics" + token + bad);
     EXPECT_EQ(refused.status, 400) << bad;
     EXPECT_FALSE(refused.body.empty());

@@ -122,8 +122,8 @@ TEST(IcalRecurrence, EachCodeGetsTheRuleThatGivesItsDates) {
       {"m0-9-1", "2027-03-01", "2027-03-01", ""},  // weekday digit outside 1..7
       {"w0", "2027-03-03", "2027-03-03", ""},      // an interval that does not advance
       {"s", "2027-03-03", "2027-03-03", ""},
-      {"w1-0", "2027-03-03", nullptr, ""},         // no day selected: no date
-      {"x", "2027-03-03", nullptr, ""},            // not a code: left out, as on the schedule
+      {"w1-0", "2027-03-03", nullptr, ""},  // no day selected: no date
+      {"x", "2027-03-03", nullptr, ""},     // not a code: left out, as on the schedule
   };
   const Date seriesEnd = d("2028-12-31");
   const std::vector<Date> none;
@@ -174,9 +174,9 @@ TEST(IcalCalendar, BookingBecomesOneEventWithItsTimesRuleAndCancelledDates) {
   booking.tentative = true;
   booking.stamp = DateTime(d("2027-02-20"), Time::fromHms(8, 0, 5));
   booking.sequence = 3;
-  const IcalCalendarHead head{"quorval.example", "Europe/Berlin", "",
-                              [](DateTime local) { return local.addMinutes(-60); }, d("2027-01-01"),
-                              d("2028-12-31")};
+  const IcalCalendarHead head{
+      "quorval.example", "Europe/Berlin", "", [](DateTime local) { return local.addMinutes(-60); },
+      d("2027-01-01"),   d("2028-12-31")};
   const std::string text = writeIcalCalendar(head, std::vector<IcalBooking>{booking});
   const char* expected =
       "BEGIN:VCALENDAR\r\nPRODID:-//Quorval//Quorval Web//EN\r\nVERSION:2.0\r\nCALSCALE:GREGORIAN\r\n"
