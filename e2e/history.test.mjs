@@ -152,15 +152,20 @@ test('a plain user gets no drag or delete control on another\'s booking, and kee
   await logIn(page, 'ursula', 'Ursula pass 1');
   const others = page.locator('#Planner1 .q-pi', { hasText: 'Board meeting' }).or(page.locator('#Planner1 .q-pi[data-cap*="Board meeting"]'));
   const own = page.locator('#Planner1 .q-pi', { hasText: 'Ursula talk' }).or(page.locator('#Planner1 .q-pi[data-cap*="Ursula talk"]'));
-  const edge = (item) => item.evaluate((el) => getComputedStyle(el, '::after').display);
+  // The pointer's shape just above an item's lower edge, where a drag resizes it.
+  const edge = async (item) => {
+    const box = await item.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height - 2);
+    return item.evaluate((el) => getComputedStyle(el).cursor);
+  };
 
   await own.hover();
   assert.ok(await own.locator('.q-pi-del').isVisible(), 'the delete control shows on the own booking');
-  assert.notEqual(await edge(own), 'none', 'the own booking has a resize edge');
+  assert.equal(await edge(own), 'ns-resize', 'the own booking has a resize edge');
 
   await others.hover();
   assert.equal(await others.locator('.q-pi-del').count(), 0, 'no delete control on another\'s booking');
-  assert.equal(await edge(others), 'none', 'no resize edge on another\'s booking');
+  assert.notEqual(await edge(others), 'ns-resize', 'no resize edge on another\'s booking');
   const before = await others.boundingBox();
   const cellsBefore = await others.evaluate((el) => el.getAttribute('style'));
   const posted = page.waitForRequest((r) => r.url().endsWith('/event'), { timeout: 1500 }).catch(() => null);
