@@ -5,6 +5,7 @@
 #include <Poco/DateTimeParser.h>
 #include <Poco/File.h>
 #include <Poco/Net/HTTPCookie.h>
+#include <Poco/Exception.h>
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/NameValueCollection.h>
@@ -104,9 +105,13 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
   int serveProgram(HTTPServerRequest& request, HTTPServerResponse& response) {
     ProgramRequest asked;
     asked.method = request.getMethod();
-    const Poco::URI uri(request.getURI());
-    asked.path = uri.getPath();
-    for (const auto& [name, value] : uri.getQueryParameters()) asked.query[name] = value;
+    try {
+      const Poco::URI uri(request.getURI());
+      asked.path = uri.getPath();
+      for (const auto& [name, value] : uri.getQueryParameters()) asked.query[name] = value;
+    } catch (const Poco::SyntaxException&) {
+      return sendText(response, 400, "The address cannot be read.");
+    }
     for (const auto& [name, value] : request) asked.headers[Poco::toLower(name)] = value;
     std::optional<ProgramAnswer> answer;
     {

@@ -376,7 +376,8 @@ TEST_P(CalendarFeedsTest, PeriodsAreCheckedAndUnchangedFeedsAnswer304) {
   if (IsSkipped()) return;
   const std::string token = "?token=" + tokenFor("boss");
   for (const char* bad :
-       {"&from=2027-13-01", "&to=yesterday", "&from=2027-03-01&to=2027-02-28", "&from=2027-01-01&to=2033-01-01"}) {
+       {"&from=2027-13-01", "&to=yesterday", "&from=2027-03-01&to=2027-02-28", "&from=2027-01-01&to=2033-01-01",
+        "&from=%zz"}) {
     const Fetched refused = fetch("/calendar/all.ics" + token + bad);
     EXPECT_EQ(refused.status, 400) << bad;
     EXPECT_FALSE(refused.body.empty());
