@@ -126,6 +126,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       }
       session->touch(context_.registry->now());
       session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
+      session->setOrigin((overHttps_ ? "https://" : "http://") + request.getHost());
       {
         WorkSlot slot(*context_.work);
         document = session->renderDocument();
@@ -179,6 +180,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       if (session->ended()) return sendJson(response, 200, {{"reload", true}});
       session->touch(context_.registry->now());
       session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
+      session->setOrigin((overHttps_ ? "https://" : "http://") + request.getHost());
       {
         WorkSlot slot(*context_.work);
         answer = session->handleEvent(std::move(*event));
