@@ -40,7 +40,7 @@ TfrmCalendarFeeds::TfrmCalendarFeeds(UserSessionState& state) : web::Page(state)
   btnRevokeFeedToken_.setCaption(TranslateText("Revoke feed token"));
   btnRevokeFeedToken_.onClick([this] { btnRevokeFeedTokenClick(); });
   rgnAddresses_.setCssClass("q-feed-addresses");
-  lblFeedResource_.setCaption(TranslateText("Resource:")).setFor(cboFeedResource_);
+  lblChooseResource_.setCaption(TranslateText("Resource:")).setFor(cboFeedResource_);
   std::vector<std::string> resources;
   for (std::string& name : data::allResourceNames(*user_.DB)) {
     if (!session::viewResourceRefusal(user_, name)) resources.push_back(std::move(name));

@@ -57,7 +57,7 @@ class TfrmCalendarFeeds final : public web::Page {
                                           addAddress("edtFeedMineWebcal", "My bookings (webcal):"),
                                           addAddress("edtFeedAll", "All resources:"),
                                           addAddress("edtFeedAllWebcal", "All resources (webcal):")};
-  web::Label& lblFeedResource_ = rgnAddresses_.add<web::Label>("lblFeedResource");
+  web::Label& lblChooseResource_ = rgnAddresses_.add<web::Label>("lblChooseResource");
   web::ComboBox& cboFeedResource_ = rgnAddresses_.add<web::ComboBox>("cboFeedResource");
   std::array<AddressField, 2> resource_ = {addAddress("edtFeedResource", "This resource:"),
                                            addAddress("edtFeedResourceWebcal", "This resource (webcal):")};
