@@ -76,7 +76,7 @@ test('the Calendar feeds page shows web and webcal:// addresses', async () => {
   assert.match(mine, new RegExp(`^${origin}/calendar/mine\\.ics\\?token=qvt_[0-9a-f]{64}$`));
   const webcal = await page.getByLabel('My bookings (webcal):').inputValue();
   assert.equal(webcal, mine.replace(/^https?:/, 'webcal:'));
-  await page.getByLabel('Resource:').selectOption('Salle Été 2');
+  await page.getByLabel('Resource:', { exact: true }).selectOption('Salle Été 2');
   await page.waitForFunction(() => document.querySelector('#edtFeedResource').value.includes('Salle%20%C3%89t%C3%A9%202.ics'));
   await page.getByRole('button', { name: 'Revoke feed token' }).click();
   await answerDialog(page, /stop updating/, 'OK');
