@@ -89,9 +89,13 @@ function selectItem(planner, item) {
   for (const other of planner.querySelectorAll('.q-pi.q-sel')) {
     if (other !== item) other.classList.remove('q-sel');
   }
+  // The keyboard stays on the grid; the selected item is what a screen reader names there.
+  if (item?.id) planner.setAttribute('aria-activedescendant', item.id);
+  else planner.removeAttribute('aria-activedescendant');
   if (!item) return;
   clearCellSelection();
   item.classList.add('q-sel');
+  giveHint(planner, item);
   showDeleteControl(planner, item);
 }
 
@@ -153,8 +157,23 @@ function pointerOver(e) {
   const item = e.target.closest?.('.q-pi');
   const planner = plannerOf(item);
   if (!item || !planner) return;
-  if (!item.title) item.title = item.dataset.cap ?? '';  // the caption is the hint
+  giveHint(planner, item);
   showDeleteControl(planner, item);
+}
+
+// The item's hint, made when first needed: its caption, its times and who it belongs to
+// ("Booked by: sam"), the owner looked up in the list the grid carries once.
+function giveHint(planner, item) {
+  if (item.title) return;
+  if (planner.ownersRead !== planner.dataset.owners) {
+    planner.ownersRead = planner.dataset.owners;
+    planner.owners = JSON.parse(planner.dataset.owners ?? '[]');
+  }
+  const owner = planner.owners[item.dataset.o];
+  item.title = [item.dataset.cap, item.dataset.when, owner !== undefined && `${planner.dataset.ownerCap} ${owner}`]
+    .filter(Boolean).join('\n');
+  // A group, so that the hint is also the name a screen reader says for the chosen item.
+  item.setAttribute('role', 'group');
 }
 
 async function deleteItem(planner, item) {

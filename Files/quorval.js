@@ -194,7 +194,8 @@ function showClosed(text) {
   for (const id of [...timers.keys()]) stopTimer(id);
   const box = document.createElement('div');
   box.className = 'q-closed';
-  const message = document.createElement('p');
+  // The closing text ("Goodbye!") is what the page now is: its heading.
+  const message = document.createElement('h1');
   message.textContent = text;
   const again = document.createElement('a');
   again.href = '/';

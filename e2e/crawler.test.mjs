@@ -1,12 +1,15 @@
 // Every page and dialog an administrator ("A"), a superuser with data access ("S") and an
 // ordinary user ("U") reach from the menus and buttons, opened on the real server in headless
 // Chromium and looked over as a person would: nothing fails to load, no script error, no image
-// drawn as an empty box, every button and link has a name a screen reader can say, no text
-// is cut off inside its control, and axe-core finds no serious or critical accessibility
-// fault. Each page is saved as a screenshot (see support/page_checks.mjs for where), and a
-// phone-sized window shows the schedule and the editor too, in the light and the dark theme.
+// drawn as an empty box, every button and link has a name a screen reader can say, one
+// heading names the page, no text is cut off inside its control nor does the page run past
+// the window, in a 1366x768 window and again at 390x844, and axe-core finds no serious or
+// critical accessibility fault. Each page is saved as a screenshot at both sizes (see
+// support/page_checks.mjs for where), and a phone itself (touch, in the light and the dark
+// theme) shows the schedule and the editor too.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { launchBrowser } from './support/browser.mjs';
 import { startQuorval } from './quorval_server.mjs';
 import { addDays, formatDate, isoToday } from './support/dates.mjs';
@@ -65,12 +68,26 @@ after(async () => {
 
 // ---- looking at a page ------------------------------------------------------------------------
 
-// Waits until the page is idle, files every finding on it under `user name`, and saves it.
+// The two window sizes every page is looked at and saved in: a laptop's and a phone's.
+const WIDE = { width: 1366, height: 768 };
+const PHONE = { width: 390, height: 844 };
+const sizeName = ({ width, height }) => `${width}x${height}`;
+
+// Waits until the page is idle, files every finding on it under `user name`, and saves it;
+// then the same in a phone-sized window (what changes with the size only), unless it is one
+// already, and back. Screenshots go to <folder>/<size>/<user>/<name>.png.
 async function look(page, user, name) {
   where = `${user} ${name}`;
   await page.waitForFunction(() => !document.body?.classList.contains('q-busy'));
-  problems.push(...await inspect(page, where));
-  await screenshot(page, folder, user, name);
+  const own = new URL(page.url()).origin === new URL(server.url).origin;
+  const size = page.viewportSize();
+  problems.push(...await inspect(page, where, { own }));
+  await screenshot(page, path.join(folder, sizeName(size)), user, name);
+  if (size.width === PHONE.width) return;
+  await page.setViewportSize(PHONE);
+  problems.push(...await inspect(page, `${where} (${sizeName(PHONE)})`, { own, layoutOnly: true }));
+  await screenshot(page, path.join(folder, sizeName(PHONE)), user, name);
+  await page.setViewportSize(size);
 }
 
 // A new window opened by `action` (help pages, selectors, report previews): waited for until
@@ -78,6 +95,8 @@ async function look(page, user, name) {
 async function lookAtWindow(page, user, name, action) {
   const [popup] = await Promise.all([page.waitForEvent('popup'), action()]);
   await popup.waitForLoadState('load');
+  // A window opened with a size of its own (the selectors') is looked at in the walk's sizes.
+  await popup.setViewportSize(page.viewportSize());
   await look(popup, user, name);
   await popup.close();
   where = `${user} back from ${name}`;
@@ -336,7 +355,7 @@ async function help(page, user) {
 
 // One user's whole walk in a browser context of its own, from the login page to the logout.
 async function walk(user) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, colorScheme: WALK_SCHEME });
+  const context = await browser.newContext({ viewport: WIDE, colorScheme: WALK_SCHEME });
   await watchContext(context, new URL(server.url).origin, problems, () => where);
   const page = await context.newPage();
   where = `${user.name} login`;
@@ -366,7 +385,7 @@ async function walk(user) {
 // The schedule in its views and the editor in a phone-sized window, in the light or the dark
 // colour scheme of the system.
 async function phone(user, colorScheme) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, colorScheme });
+  const context = await browser.newContext({ viewport: PHONE, isMobile: true, hasTouch: true, colorScheme });
   const who = `${user.name}-phone${colorScheme === 'dark' ? '-dark' : ''}`;
   await watchContext(context, new URL(server.url).origin, problems, () => where);
   const page = await context.newPage();

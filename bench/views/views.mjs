@@ -13,7 +13,7 @@
 // Exits 1 when an answer draws another number of items than counted, a save is refused or an
 // event fails; the speed goals are printed, not enforced.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { HttpSession } from '../../e2e/support/http_session.mjs';
@@ -25,7 +25,8 @@ import { busiestPeriods, dayTotals, plannerItemCount } from '../../e2e/support/d
 // ---- options ----------------------------------------------------------------------------------
 
 function options(argv) {
-  const o = { build: 'build', database: '', label: '', rounds: 7, warm: 2, seed: 1, sessions: 50, browser: true, only: '' };
+  const o = { build: 'build', database: '', label: '', rounds: 7, warm: 2, seed: 1, sessions: 50, browser: true, only: '',
+    medians: '', against: '' };
   for (let i = 0; i < argv.length; i++) {
     const next = () => {
       if (i + 1 >= argv.length) throw new Error(`${argv[i]} needs a value`);
@@ -41,6 +42,8 @@ function options(argv) {
       case '--sessions': o.sessions = Number(next()); break;
       case '--no-browser': o.browser = false; break;
       case '--only': o.only = next(); break;
+      case '--medians': o.medians = next(); break;
+      case '--against': o.against = next(); break;
       default: throw new Error(`unknown option ${argv[i]}`);
     }
   }
@@ -306,12 +309,21 @@ function printTable(o, generated, rows, loads, floor) {
   console.log(`\n${o.label}: ${generated.line}`);
   console.log(`warm ${o.warm} rounds, then median and minimum of ${o.rounds}; load average (1/5/15 min) ${loads.join(' → ')}`);
   console.log(`an ignored event's round trip, in every row below: median ${floor.median.toFixed(2)} ms, minimum ${floor.min.toFixed(2)} ms`);
-  console.log('view  what                                   date        resource   items  counted  answer KB  median ms   min ms  goal ms');
+  // Another database's medians of the same run (PostgreSQL is held to within twice SQLite's).
+  const saved = o.against && existsSync(o.against) ? readFileSync(o.against, 'utf8').trim() : '';
+  const against = saved ? JSON.parse(saved) : null;
+  console.log('view  what                                   date        resource   items  counted  answer KB  median ms   min ms  goal ms' +
+    (against ? `   × ${against.label} (goal ≤ 2)` : ''));
   for (const r of rows) {
     const met = r.median < GOALS[r.code] || (r.code === 'save' && r.median <= GOALS.save);
+    const ratio = against?.medians?.[r.code] ? r.median / against.medians[r.code] : null;
     console.log(`${r.code.padEnd(5)} ${r.what.padEnd(38)} ${r.date}  ${(r.resource ?? 'all').padEnd(9)} ${String(r.drawn).padStart(6)} ` +
       `${String(r.expected).padStart(8)} ${(r.bytes / 1024).toFixed(1).padStart(10)} ${r.median.toFixed(1).padStart(10)} ` +
-      `${r.min.toFixed(1).padStart(8)}  ${r.code === 'save' ? '≤' : '<'} ${GOALS[r.code]} ${met ? 'met' : 'MISSED'}`);
+      `${r.min.toFixed(1).padStart(8)}  ${r.code === 'save' ? '≤' : '<'} ${GOALS[r.code]} ${met ? 'met' : 'MISSED'}` +
+      (ratio === null ? '' : `   ${ratio.toFixed(2)} ${ratio <= 2 ? 'met' : 'MISSED'}`));
+  }
+  if (o.medians) {
+    writeFileSync(o.medians, JSON.stringify({ label: o.label, medians: Object.fromEntries(rows.map((r) => [r.code, r.median])) }));
   }
 }
 

@@ -1,7 +1,7 @@
 // What a person notices is wrong on a page without doing anything on it: a resource that did
 // not load, a script error, an image shown as an empty box, a button or link a screen reader
-// cannot name, text cut off inside its control, and what axe-core rates a serious or critical
-// accessibility fault. Used by the crawler, which opens every page of every user and collects
+// cannot name, text cut off inside its control, a page no heading names, and what axe-core
+// rates a serious or critical accessibility fault. Used by the crawler, which opens every page of every user and collects
 // these findings under the page's name.
 import { mkdirSync, mkdtempSync } from 'node:fs';
 import AxeBuilder from '@axe-core/playwright';
@@ -111,7 +111,7 @@ async function unnamedControls(page) {
   }
 }
 
-// Broken images and cut-off text, found in the page itself.
+// Broken images, cut-off text and the page's heading, found in the page itself.
 //
 // Images: an <img> whose loading ended without a picture (complete, naturalWidth 0), and a CSS
 // background image of a shown element that does not load.
@@ -130,7 +130,7 @@ async function unnamedControls(page) {
 // Elements that scroll (overflow "auto" or "scroll"), text areas, and the booking items of the
 // planner (which shorten their texts by design and show them whole in the tooltip and the
 // editor) are left out: the person can reach what they hold.
-function inPageFindings() {
+function inPageFindings(own) {
   const found = [];
   const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== 'hidden';
   const describe = (el) => {
@@ -162,6 +162,17 @@ function inPageFindings() {
     const innermost = out.filter((el) => !out.some((other) => other !== el && el.contains(other)));
     found.push(`the page is ${document.documentElement.scrollWidth} px wide in a window of ${width}: ` +
       `${innermost.map((el) => `#${el.id}`).join(', ') || 'no element with an id'} reach past its right edge`);
+  }
+
+  // One visible top heading (an h1, or an element of role heading at level 1) names the page,
+  // so a person, or a screen reader's list of headings, learns where they are. Pages not
+  // ours (the maker's web pages) are not asked.
+  if (own) {
+    const tops = [...document.querySelectorAll('h1, [role=heading][aria-level="1"]')].filter(shown);
+    const texts = tops.map((el) => el.textContent.replace(/\s+/g, ' ').trim());
+    if (tops.length === 0) found.push('no heading names the page (an h1 or a level-1 role=heading)');
+    else if (tops.length > 1) found.push(`${tops.length} top headings (${texts.map((t) => `"${t}"`).join(', ')}), not one`);
+    else if (texts[0] === '') found.push(`the heading ${describe(tops[0])} is empty`);
   }
 
   // An image button says what it does in a caption beside its image or in a tooltip.
@@ -247,10 +258,14 @@ async function accessibilityViolations(page) {
     violation.nodes.map((node) => `axe ${violation.id} (${violation.impact}): ${node.target.join(' ')}: ${violation.help}`));
 }
 
-// Every finding on the page as shown now, each prefixed with `where`.
-export async function inspect(page, where) {
+// Every finding on the page as shown now, each prefixed with `where`. `own`: the page is one of
+// ours, which must name itself with a heading. `layoutOnly`: only what depends on the
+// window's size (cut-off text, a page wider than the window, the heading shown), for a second
+// look at another size; the rest does not change with it.
+export async function inspect(page, where, { own = true, layoutOnly = false } = {}) {
   await imagesSettled(page);
-  const { found, backgrounds } = await page.evaluate(inPageFindings);
+  const { found, backgrounds } = await page.evaluate(inPageFindings, own);
+  if (layoutOnly) return found.map((finding) => `${where}: ${finding}`);
   const broken = await page.evaluate(brokenBackgrounds, backgrounds);
   const unnamed = await unnamedControls(page);
   const axe = await accessibilityViolations(page);

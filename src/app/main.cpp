@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 
+#include "api/calendar_feeds.h"
 #include "app/https_setup.h"
 #include "app/mail_delivery.h"
 #include "app/options.h"
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
     host.port = options.port;
     host.newSessionState = pages::userSessionFactory(environment);
     host.showFirstPage = pages::showFirstPage;
+    auto feeds = std::make_shared<api::CalendarFeeds>(environment, api::serverHostName());
+    host.programRoutes = [feeds](const web::ProgramRequest& request) { return feeds->answer(request); };
     host.startNotices = app::startupNotices(environment);
     host.clock = &clock;
     const config::ServerSection serverSection = config::readServerSection(settings.MainIniFile);

@@ -24,24 +24,41 @@ util::Date parseToday(std::string_view text) {
 
 }  // namespace
 
+bool ArgumentReader::next() {
+  if (++at_ >= argc_) return false;
+  argument_ = argv_[at_];
+  inlineValue_.reset();
+  if (const std::size_t equals = argument_.find('='); argument_.starts_with("--") && equals != std::string_view::npos) {
+    inlineValue_ = argument_.substr(equals + 1);
+    argument_ = argument_.substr(0, equals);
+  }
+  return true;
+}
+
+std::string ArgumentReader::value() {
+  if (inlineValue_) return std::string(*inlineValue_);
+  if (at_ + 1 >= argc_) throw OptionError(std::string(argument_) + " needs a value");
+  return argv_[++at_];
+}
+
+void ArgumentReader::noValue() const {
+  if (inlineValue_) throw OptionError(std::string(argument_) + " takes no value");
+}
+
+std::filesystem::path ArgumentReader::folder() {
+  const std::string folder = value();
+  if (folder.empty()) throw OptionError(std::string(argument_) + " needs a folder");
+  return folder;
+}
+
 ProgramOptions parseOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   bool frontEndGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
-      inlineValue = argument.substr(equals + 1);
-      argument = argument.substr(0, equals);
-    }
-    const auto value = [&]() -> std::string {
-      if (inlineValue) return std::string(*inlineValue);
-      if (i + 1 >= argc) throw OptionError(std::string(argument) + " needs a value");
-      return argv[++i];
-    };
-    const auto flag = [&] {
-      if (inlineValue) throw OptionError(std::string(argument) + " takes no value");
-    };
+  ArgumentReader arguments(argc, argv, 1);
+  while (arguments.next()) {
+    const std::string_view argument = arguments.argument();
+    const auto value = [&] { return arguments.value(); };
+    const auto flag = [&] { arguments.noValue(); };
     const auto frontEnd = [&](FrontEnd chosen) {
       flag();
       if (frontEndGiven && options.frontEnd != chosen) throw OptionError("--window and --console exclude each other");
@@ -56,9 +73,7 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
       flag();
       options.version = true;
     } else if (argument == "--home") {
-      const std::string home = value();
-      if (home.empty()) throw OptionError("--home needs a folder");
-      options.home = home;
+      options.home = arguments.folder();
     } else if (argument == "--port") {
       options.port = parsePort(value());
     } else if (argument == "--database") {
@@ -70,7 +85,7 @@ ProgramOptions parseOptions(int argc, const char* const* argv) {
     } else if (argument == "--console") {
       frontEnd(FrontEnd::kConsole);
     } else {
-      throw OptionError("unknown argument '" + std::string(argv[i]) + "'");
+      throw OptionError("unknown argument '" + std::string(argument) + "'");
     }
   }
   return options;

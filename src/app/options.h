@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "util/date.h"
 
@@ -27,6 +28,30 @@ struct ProgramOptions {
 class OptionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The arguments of a command line, one at a time; an option's value follows it as the next
+// argument or inline (`--option=value`). Every command of the program reads its own with it.
+class ArgumentReader {
+ public:
+  ArgumentReader(int argc, const char* const* argv, int first) : argc_(argc), argv_(argv), at_(first - 1) {}
+  // Moves to the next argument; false after the last.
+  bool next();
+  // The current argument, without an inline value.
+  std::string_view argument() const { return argument_; }
+  // The current option's value. Throws OptionError when it has none.
+  std::string value();
+  // Throws OptionError when the current option, which takes no value, came with one.
+  void noValue() const;
+  // The current option's value as a program folder (`--home`). Throws OptionError when empty.
+  std::filesystem::path folder();
+
+ private:
+  int argc_;
+  const char* const* argv_;
+  int at_;
+  std::string_view argument_;
+  std::optional<std::string_view> inlineValue_;
 };
 
 // Reads `--home DIR`, `--port N` (0..65535), `--database URL`, `--window`, `--console`,

@@ -43,22 +43,12 @@ TokenOptions parseTokenOptions(int argc, const char* const* argv) {
   } else {
     throw OptionError("token needs 'create' or 'revoke', not '" + std::string(action) + "'");
   }
-  for (int i = 2; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    std::optional<std::string_view> inlineValue;
-    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
-      inlineValue = argument.substr(equals + 1);
-      argument = argument.substr(0, equals);
-    }
-    const auto value = [&]() -> std::string {
-      if (inlineValue) return std::string(*inlineValue);
-      if (i + 1 >= argc) throw OptionError(std::string(argument) + " needs a value");
-      return argv[++i];
-    };
+  ArgumentReader arguments(argc, argv, 2);
+  while (arguments.next()) {
+    const std::string_view argument = arguments.argument();
+    const auto value = [&] { return arguments.value(); };
     if (argument == "--home") {
-      const std::string home = value();
-      if (home.empty()) throw OptionError("--home needs a folder");
-      options.home = home;
+      options.home = arguments.folder();
     } else if (argument == "--database") {
       options.databaseUrl = value();
     } else if (argument == "--login") {

@@ -28,6 +28,7 @@ ServerHost::ServerHost(ServerHostOptions options) : options_(std::move(options))
   web.allowedHosts = options_.allowedHosts;
   web.tls = options_.tls;
   web.trustedProxies = options_.trustedProxies;
+  web.programRoutes = options_.programRoutes;
   if (options_.sessionLifetime) web.sessionLifetime = *options_.sessionLifetime;
   if (options_.maxSessions) web.maxSessions = *options_.maxSessions;
   if (options_.maxAnonymousSessions) web.maxAnonymousSessions = *options_.maxAnonymousSessions;

@@ -49,6 +49,8 @@ struct ServerHostOptions {
   // HTTPS instead of plain HTTP, and the reverse proxies believed (see web::HostOptions).
   std::optional<web::TlsFiles> tls;
   web::TrustedProxies trustedProxies;
+  // Answers programs' paths (calendar feeds); see web::HostOptions.
+  web::ProgramRoutes programRoutes;
   // Session limits besides the idle timeout; the web host's defaults when unset.
   std::optional<std::chrono::milliseconds> sessionLifetime;
   std::optional<std::size_t> maxSessions;

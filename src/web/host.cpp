@@ -38,6 +38,7 @@ class Host::Impl {
     context_.work = &work_;
     context_.log = [this](const std::string& line) { log(line); };
     context_.trustedProxies = options_.trustedProxies;
+    context_.programRoutes = options_.programRoutes;
     if (options_.tls) tlsContext_ = serverTlsContext(*options_.tls);
     sweeper_ = std::jthread([this](std::stop_token stop) { sweepLoop(stop); });
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "web/client_address.h"
+#include "web/program_routes.h"
 #include "web/session.h"
 #include "web/tls.h"
 
@@ -84,6 +85,8 @@ struct HostOptions {
   // Reverse proxies whose X-Forwarded-For and X-Forwarded-Proto are believed: a request they
   // forward as "https" is treated as one that came over HTTPS.
   TrustedProxies trustedProxies;
+  // Answers the paths of programs (calendar feeds); may be empty.
+  ProgramRoutes programRoutes;
 };
 
 class Host {

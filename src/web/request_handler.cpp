@@ -8,6 +8,8 @@
 #include <Poco/Net/HTTPServerRequest.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/NameValueCollection.h>
+#include <Poco/String.h>
+#include <Poco/URI.h>
 
 #include <istream>
 #include <mutex>
@@ -87,13 +89,40 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
     }
     const bool known = startsWith(path, "/Files/") || startsWith(path, "/runtime/") ||
                        startsWith(path, kSessionFilesPrefix);
-    if (!known) return sendText(response, 404, "Not found.");
+    if (!known) {
+      return context_.programRoutes ? serveProgram(request, response) : sendText(response, 404, "Not found.");
+    }
     if (!read) return sendText(response, 405, "Method not allowed.");
     // Files take no work slot: sending one is waiting on the client, and a client that stops
     // reading must not keep others from being served.
     if (startsWith(path, "/Files/")) return serveFile(request, response, path.substr(7));
     if (startsWith(path, "/runtime/")) return serveRuntime(response, path);
     return serveSessionFile(request, response, path.substr(kSessionFilesPrefix.size()));
+  }
+
+  // A program's request: no session, no cookie; the handler decides who may see what.
+  int serveProgram(HTTPServerRequest& request, HTTPServerResponse& response) {
+    ProgramRequest asked;
+    asked.method = request.getMethod();
+    const Poco::URI uri(request.getURI());
+    asked.path = uri.getPath();
+    for (const auto& [name, value] : uri.getQueryParameters()) asked.query[name] = value;
+    for (const auto& [name, value] : request) asked.headers[Poco::toLower(name)] = value;
+    std::optional<ProgramAnswer> answer;
+    {
+      WorkSlot slot(*context_.work);
+      answer = context_.programRoutes(asked);
+    }
+    if (!answer) return sendText(response, 404, "Not found.");
+    response.setStatusAndReason(static_cast<HTTPResponse::HTTPStatus>(answer->status));
+    for (const auto& [name, value] : answer->headers) response.set(name, value);
+    response.set("X-Content-Type-Options", "nosniff");
+    if (answer->status == 304) {
+      response.send();
+      return 304;
+    }
+    response.setContentType(answer->contentType);
+    return sendBody(request, response, answer->status, answer->body);
   }
 
   int servePage(HTTPServerRequest& request, HTTPServerResponse& response) {

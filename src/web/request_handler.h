@@ -10,6 +10,7 @@
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 
 #include "web/client_address.h"
+#include "web/program_routes.h"
 #include "web/session_registry.h"
 
 namespace web {
@@ -23,6 +24,7 @@ struct HostContext {
   std::counting_semaphore<>* work;
   std::function<void(const std::string&)> log;  // serialised, may be empty
   TrustedProxies trustedProxies;
+  ProgramRoutes programRoutes;  // may be empty
 };
 
 class RequestHandlerFactory final : public Poco::Net::HTTPRequestHandlerFactory {

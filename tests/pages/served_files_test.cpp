@@ -4,6 +4,7 @@
 // name that a screen reader reads out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -188,6 +189,41 @@ TEST(ServedHelpPages, EveryLinkAndPictureOfAHelpPageIsServed) {
     }
   }
   EXPECT_GE(pages, 7) << "the help pages were not found in " << config::filesFolder();
+}
+
+// Style sheets nest rules, so a block left open is no syntax error: the browser applies
+// everything after it only where the open block applies (a phone's rules only on wide
+// screens, say). Every block of a served style sheet closes where it should, at the end.
+TEST(ServedStyleSheets, EveryBlockIsClosed) {
+  int sheets = 0;
+  for (const auto& entry : fs::directory_iterator(config::filesFolder())) {
+    if (entry.path().extension() != ".css") continue;
+    ++sheets;
+    const std::string css = util::ReadTextFile(entry.path());
+    int depth = 0, line = 1;
+    char quote = 0;
+    for (std::size_t i = 0; i < css.size(); ++i) {
+      const char c = css[i];
+      if (c == '\n') ++line;
+      if (quote != 0) {
+        if (c == '\\') ++i;
+        else if (c == quote) quote = 0;
+      } else if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+        const std::size_t end = css.find("*/", i + 2);
+        for (std::size_t j = i; j < std::min(end, css.size()); ++j) line += css[j] == '\n';
+        i = end == std::string::npos ? css.size() : end + 1;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '{') {
+        ++depth;
+      } else if (c == '}') {
+        EXPECT_GT(depth, 0) << entry.path().filename() << ": a '}' closes nothing on line " << line;
+        depth = std::max(0, depth - 1);
+      }
+    }
+    EXPECT_EQ(depth, 0) << entry.path().filename() << ": " << depth << " block(s) still open at the end";
+  }
+  EXPECT_GE(sheets, 2) << "the style sheets were not found in " << config::filesFolder();
 }
 
 }  // namespace

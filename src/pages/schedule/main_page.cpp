@@ -26,6 +26,8 @@ constexpr const char* kMakerUrl = "/Files/index.html#about";
 
 TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user()) {
   setTitle(TranslateText("Booking Schedule Version: ") + util::BuildNumber());
+  // The title's own words name the page; the version stays in the window's title.
+  setHeading(TranslateText("Booking Schedule"));
   buildMenu();
   buildToolbar();
   lblLoggedInAs_.setCaption(TranslateText("Logged in as ") + user_.Config.LoginID + " (" +
@@ -58,6 +60,8 @@ TfrmMain::TfrmMain(UserSessionState& state) : web::Page(state), user_(state.user
   Planner1_.setTexts(TranslateText("Do you want to add here an item?"),
                      TranslateText("An item cannot be dropped outside the planner."),
                      TranslateText("Delete item"));
+  // Each item's hint names its booker, as the editor's "Booked by:" field does.
+  Planner1_.setOwnerCaption(TranslateText("Booked by:"));
   Planner1_.onItemCreate([this](web::PlannerItemEvent& event) { plannerItemCreate(event); });
   Planner1_.onItemDelete([this](web::PlannerItemEvent& event) { plannerItemDelete(event); });
   Planner1_.onItemMove([this](web::PlannerItemEvent& event) { plannerItemMove(event); });

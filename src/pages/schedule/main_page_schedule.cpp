@@ -333,6 +333,7 @@ void TfrmMain::fillPlanner() {
     const ItemSlots slots = ItemSlotsFor(config, row.StartTime.time(), row.EndTime.time());
     ItemText parts = splitItemText(text, slots.start == slots.end);
     item.caption = std::move(parts.caption);
+    item.owner = row.LoginID;
     item.text = bodyLines(parts.body);
     Planner1_.addItem(item);
     itemOrigins_.push_back({resourceIndex(row.Resource), row.MeetingDate});

@@ -167,6 +167,12 @@ Planner& Planner::setTexts(std::string addQuestion, std::string dropOutside, std
   return *this;
 }
 
+Planner& Planner::setOwnerCaption(std::string caption) {
+  ownerCaption_ = std::move(caption);
+  changed();
+  return *this;
+}
+
 util::DateTime Planner::cellToDateTime(int column, int row) const {
   if (column < 0 || row < 0) throw std::invalid_argument("Invalid cell coordinates");
   return rows_.cellToDateTime(row);
@@ -181,6 +187,8 @@ Planner& Planner::clearItems() {
   texts_ = {};
   textSlots_ = {};
   textSlotsUsed_ = 0;
+  owners_ = {};
+  ownerIndex_ = {};
   openedCrowds_.clear();
   crowdsToSend_.clear();
   selected_ = -1;
@@ -207,6 +215,11 @@ int Planner::addItem(const PlannerItem& item) {
     body += item.text[line];
   }
   keepTexts(entry, item.caption, body);
+  if (!item.owner.empty()) {
+    const auto [at, added] = ownerIndex_.try_emplace(item.owner, static_cast<std::uint32_t>(owners_.size()));
+    if (added) owners_.push_back(item.owner);
+    entry.owner = at->second + 1;
+  }
   items_.push_back(entry);
   placed_ = false;
   changed();
@@ -277,6 +290,7 @@ PlannerItem Planner::item(int index) const {
   item.color = kept.color;
   item.fontColor = kept.fontColor;
   item.caption = std::string(captionOf(kept));
+  if (kept.owner != 0) item.owner = owners_[kept.owner - 1];
   const std::string_view body = bodyOf(kept);
   for (std::size_t from = 0; !body.empty() && from <= body.size();) {
     const std::size_t end = std::min(body.find('\n', from), body.size());

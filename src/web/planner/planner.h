@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct PlannerItem {
   std::int32_t color = 0xFFFFFF; // colours are 0x00BBGGRR
   std::int32_t fontColor = 0;
   std::string caption;           // the bold caption bar; also the hint
+  std::string owner;             // who the item belongs to (a login), named in the hint; may be empty
   std::vector<std::string> text; // the body's lines (a line feed inside one starts another)
   bool deletable = true;         // shows the delete control
   bool movable = true;           // may be dragged to other cells
@@ -120,6 +122,9 @@ class Planner final : public BasicControl<Planner> {
   // control's hint, and the question before a delete (none when empty).
   Planner& setTexts(std::string addQuestion, std::string dropOutside, std::string deleteHint,
                     std::string deleteQuestion = "");
+  // The words before an item's owner in its hint ("Booked by:"); owners are not named when
+  // empty.
+  Planner& setOwnerCaption(std::string caption);
 
   // The start of `row` (see PlannerRows::cellToDateTime); `column` only has to be valid.
   // Throws std::invalid_argument("Invalid cell coordinates") for a negative column or row.
@@ -176,6 +181,7 @@ class Planner final : public BasicControl<Planner> {
     std::uint32_t textAt = 0;       // the caption's first byte in texts_; the body follows it
     std::uint32_t captionSize = 0;  // bytes
     std::uint32_t bodySize = 0;     // bytes: the body's lines joined by line feeds
+    std::uint32_t owner = 0;        // 1 + its owner's index in owners_; 0 for none
     PlannerCells cells;             // cells.column is the item's column, also before placing
     PlannerLane lane;
     bool deletable : 1 = true;
@@ -250,7 +256,10 @@ class Planner final : public BasicControl<Planner> {
   util::Date day_;
   std::vector<util::Date> columnDates_;
   std::vector<int> inactiveWeekdays_;
-  std::string addQuestion_, dropOutside_, deleteHint_, deleteQuestion_;
+  std::string addQuestion_, dropOutside_, deleteHint_, deleteQuestion_, ownerCaption_;
+  // The items' owners, each once: sent once with the grid, items name theirs by index.
+  std::vector<std::string> owners_;
+  std::unordered_map<std::string, std::uint32_t> ownerIndex_;
 
   mutable std::vector<Entry> items_;
   mutable std::string texts_;  // the items' captions and bodies, end to end

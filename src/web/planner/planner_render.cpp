@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "web/html.h"
 #include "web/planner/planner.h"
 
@@ -91,6 +93,10 @@ void Planner::renderVisible(Html& html) const {
       // Arrows, Enter and Delete act on the items: the planner handles its own keys.
       .attr("role", "application")
       .attr("aria-label", hint());
+  // The owners once for the whole grid; an item names its owner by position in this list.
+  if (!ownerCaption_.empty() && !owners_.empty()) {
+    html.attr("data-owner-cap", ownerCaption_).attr("data-owners", nlohmann::json(owners_).dump());
+  }
   // Where the rows start and how long each lasts, for the line at the current time.
   if (rows_.type == PlannerType::kDay) html.attr("data-t0", rows_.displayStart * rows_.unit).attr("data-unit", rows_.unit);
   if (tabOrder() <= 0) html.attr("tabindex", 0);
@@ -236,6 +242,7 @@ void Planner::renderItem(Html& html, int index) const {
     html.attr("data-when", when);
   }
   html.attr("data-cap", captionOf(entry));  // also the hint, set by the browser when pointed at
+  if (entry.owner != 0 && !ownerCaption_.empty()) html.attr("data-o", entry.owner - 1);
   html.text(bodyOf(entry)).close();
 }
 
