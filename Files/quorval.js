@@ -288,7 +288,7 @@ async function copyField(button) {
 
 // A read-only text meant to be copied is selected whole as it gets the focus.
 document.addEventListener('focusin', (e) => {
-  if (e.target.matches?.('input.q-copy-text')) e.target.select();
+  if (e.target.matches?.('.q-copy-text')) e.target.select();
 });
 
 document.addEventListener('click', async (e) => {

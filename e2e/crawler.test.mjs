@@ -271,13 +271,13 @@ async function accountPages(page, user) {
   await fromMenu(page, 'File', 'API tokens…');
   await page.locator('#edtTokenName').fill(`crawler ${user.name}`);
   await page.locator('#btnCreateToken').click();
-  await page.locator('#edtFreshToken').waitFor();
+  await page.locator('#memFreshToken').waitFor();
   await look(page, user.name, 'api tokens');
   await page.locator('#btnTokensClose').click();
   await page.locator('#Planner1').waitFor();
   await fromMenu(page, 'File', 'Calendar feeds…');
   await page.locator('#btnCreateFeedToken').click();
-  await page.locator('#edtFeedMine').waitFor();
+  await page.locator('#memFeedMine').waitFor();
   await look(page, user.name, 'calendar feeds');
   await page.locator('#btnFeedsClose').click();
   await page.locator('#Planner1').waitFor();

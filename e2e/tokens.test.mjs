@@ -77,9 +77,9 @@ test('the Calendar feeds page shows web and webcal:// addresses', async () => {
   const webcal = await page.getByLabel('My bookings (webcal):').inputValue();
   assert.equal(webcal, mine.replace(/^https?:/, 'webcal:'));
   await page.getByLabel('Resource:', { exact: true }).selectOption('Salle Été 2');
-  await page.waitForFunction(() => document.querySelector('#edtFeedResource').value.includes('Salle%20%C3%89t%C3%A9%202.ics'));
+  await page.waitForFunction(() => document.querySelector('#memFeedResource').value.includes('Salle%20%C3%89t%C3%A9%202.ics'));
   // A calendar app subscribing to the resource's address gets its feed.
-  const feed = await fetch(await page.locator('#edtFeedResource').inputValue());
+  const feed = await fetch(await page.locator('#memFeedResource').inputValue());
   assert.equal(feed.status, 200);
   assert.match(await feed.text(), /^BEGIN:VCALENDAR/);
   await page.getByRole('button', { name: 'Revoke feed token' }).click();

@@ -31,9 +31,9 @@ TfrmApiTokens::TfrmApiTokens(UserSessionState& state) : web::Page(state), user_(
   btnCreateToken_.setDefault(true).onClick([this] { btnCreateTokenClick(); });
 
   rgnFreshToken_.setCaption(TranslateText("Your new token")).setCssClass("q-fresh-token");
-  lblFreshToken_.setCaption(TranslateText("Token:")).setFor(edtFreshToken_);
-  edtFreshToken_.setReadOnly(true).setCssClass("q-copy-text");
-  btnCopyToken_.setCaption(TranslateText("Copy")).setCopySource(edtFreshToken_);
+  lblFreshToken_.setCaption(TranslateText("Token:")).setFor(memFreshToken_);
+  memFreshToken_.setReadOnly(true).setCssClass("q-copy-text");
+  btnCopyToken_.setCaption(TranslateText("Copy")).setCopySource(memFreshToken_);
   lblFreshNote_.setCaption(TranslateText("Copy it now: it will not be shown again."));
   hideNewToken();
 
@@ -84,7 +84,7 @@ void TfrmApiTokens::fillList() {
 }
 
 void TfrmApiTokens::hideNewToken() {
-  edtFreshToken_.setText("");
+  memFreshToken_.setText("");
   rgnFreshToken_.setVisible(false);
 }
 
@@ -97,10 +97,10 @@ void TfrmApiTokens::btnCreateTokenClick() {
     return;
   }
   edtTokenName_.setText("");
-  edtFreshToken_.setText(made.text);
+  memFreshToken_.setText(made.text);
   rgnFreshToken_.setVisible(true);
   fillList();
-  setFocus(edtFreshToken_);
+  setFocus(memFreshToken_);
 }
 
 void TfrmApiTokens::btnRevokeTokenClick() {

@@ -49,7 +49,7 @@ class TfrmApiTokens final : public web::Page {
   web::Region& rgnFreshForm_ = rgnFreshToken_.add<web::Region>("rgnFreshForm", web::Region::Layout::kForm);
   web::Label& lblFreshToken_ = rgnFreshForm_.add<web::Label>("lblFreshToken");
   web::Region& rgnFreshText_ = rgnFreshForm_.add<web::Region>("rgnFreshText", web::Region::Layout::kRow);
-  web::Edit& edtFreshToken_ = rgnFreshText_.add<web::Edit>("edtFreshToken");
+  web::Memo& memFreshToken_ = rgnFreshText_.add<web::Memo>("memFreshToken", 1);
   web::Button& btnCopyToken_ = rgnFreshText_.add<web::Button>("btnCopyToken");
   web::Region& rgnTokenList_ = rgnTokens_.add<web::Region>("rgnTokenList", web::Region::Layout::kColumn);
   web::DataGrid& grdTokens_ = rgnTokenList_.add<web::DataGrid>("grdTokens");

@@ -21,7 +21,7 @@ using util::TranslateText;
 TfrmCalendarFeeds::AddressField TfrmCalendarFeeds::addAddress(const std::string& name, const std::string& caption) {
   auto& label = rgnAddresses_.add<web::Label>("lbl" + name.substr(3), TranslateText(caption));
   auto& row = rgnAddresses_.add<web::Region>("rgn" + name.substr(3), web::Region::Layout::kRow);
-  auto& text = row.add<web::Edit>(name);
+  auto& text = row.add<web::Memo>(name, 1);
   text.setReadOnly(true).setCssClass("q-copy-text");
   label.setFor(text);
   row.add<web::Button>("btnCopy" + name.substr(3), TranslateText("Copy")).setCopySource(text);

@@ -49,18 +49,18 @@ class TfrmCalendarFeeds final : public web::Page {
   // One address shown: its caption, the read-only text and its copy button.
   struct AddressField {
     web::Label* caption;
-    web::Edit* text;
+    web::Memo* text;
   };
   AddressField addAddress(const std::string& name, const std::string& caption);
   // The user's bookings and all resources, then one resource; each in its web and webcal form.
-  std::array<AddressField, 4> general_ = {addAddress("edtFeedMine", "My bookings:"),
-                                          addAddress("edtFeedMineWebcal", "My bookings (webcal):"),
-                                          addAddress("edtFeedAll", "All resources:"),
-                                          addAddress("edtFeedAllWebcal", "All resources (webcal):")};
+  std::array<AddressField, 4> general_ = {addAddress("memFeedMine", "My bookings:"),
+                                          addAddress("memFeedMineWebcal", "My bookings (webcal):"),
+                                          addAddress("memFeedAll", "All resources:"),
+                                          addAddress("memFeedAllWebcal", "All resources (webcal):")};
   web::Label& lblChooseResource_ = rgnAddresses_.add<web::Label>("lblChooseResource");
   web::ComboBox& cboFeedResource_ = rgnAddresses_.add<web::ComboBox>("cboFeedResource");
-  std::array<AddressField, 2> resource_ = {addAddress("edtFeedResource", "This resource:"),
-                                           addAddress("edtFeedResourceWebcal", "This resource (webcal):")};
+  std::array<AddressField, 2> resource_ = {addAddress("memFeedResource", "This resource:"),
+                                           addAddress("memFeedResourceWebcal", "This resource (webcal):")};
   web::Region& rgnButtons_ = rgnFeeds_.add<web::Region>("rgnFeedsButtons", web::Region::Layout::kRow);
   web::Button& btnFeedsClose_ = rgnButtons_.add<web::Button>("btnFeedsClose");
 };

@@ -32,6 +32,7 @@ class AccountPagesTest : public AdminPageTest {
     return data::authenticateApiToken(db(), text, user().clock());
   }
   // Every token text in `text` (an answer or a page).
+  std::string memo(const std::string& name) { return control<web::Memo>(name).text(); }
   static std::vector<std::string> tokensIn(const std::string& text) {
     static const std::regex kToken("qvt_[0-9a-f]{64}");
     std::vector<std::string> found;
@@ -124,7 +125,7 @@ TEST_F(AccountPagesTest, FeedAddressesCarryAWorkingTokenAndTheEncodedResourceNam
 
   driver_.fire("btnCreateFeedToken");
   choose("cboFeedResource", "Salle \xC3\x89t\xC3\xA9 2");
-  const std::string mine = text("edtFeedMine");
+  const std::string mine = memo("memFeedMine");
   const std::string prefix = "https://rooms.example.org/calendar/mine.ics?token=";
   ASSERT_EQ(mine.substr(0, prefix.size()), prefix);
   const std::string token = mine.substr(prefix.size());
@@ -132,11 +133,11 @@ TEST_F(AccountPagesTest, FeedAddressesCarryAWorkingTokenAndTheEncodedResourceNam
   ASSERT_TRUE(identity);
   EXPECT_EQ(identity->loginId, "amy");
   EXPECT_EQ(identity->tokenName, "Calendar feeds");
-  EXPECT_EQ(text("edtFeedMineWebcal"), "webcal://rooms.example.org/calendar/mine.ics?token=" + token);
-  EXPECT_EQ(text("edtFeedAll"), "https://rooms.example.org/calendar/all.ics?token=" + token);
-  EXPECT_EQ(text("edtFeedResource"),
+  EXPECT_EQ(memo("memFeedMineWebcal"), "webcal://rooms.example.org/calendar/mine.ics?token=" + token);
+  EXPECT_EQ(memo("memFeedAll"), "https://rooms.example.org/calendar/all.ics?token=" + token);
+  EXPECT_EQ(memo("memFeedResource"),
             "https://rooms.example.org/calendar/resource/Salle%20%C3%89t%C3%A9%202.ics?token=" + token);
-  EXPECT_EQ(text("edtFeedResourceWebcal"),
+  EXPECT_EQ(memo("memFeedResourceWebcal"),
             "webcal://rooms.example.org/calendar/resource/Salle%20%C3%89t%C3%A9%202.ics?token=" + token);
 
   // After a reload the token is no longer shown; replacing it stops the old addresses.
@@ -144,7 +145,7 @@ TEST_F(AccountPagesTest, FeedAddressesCarryAWorkingTokenAndTheEncodedResourceNam
   EXPECT_FALSE(control<web::Region>("rgnAddresses").visible());
   ASSERT_TRUE(driver_.fire("btnReplaceFeedToken").confirmation);
   driver_.answer(true);
-  const std::string replaced = text("edtFeedAll").substr(text("edtFeedAll").find("token=") + 6);
+  const std::string replaced = memo("memFeedAll").substr(memo("memFeedAll").find("token=") + 6);
   EXPECT_FALSE(identityOf(token));
   EXPECT_TRUE(identityOf(replaced));
 
