@@ -268,11 +268,36 @@ function skipToContent(e) {
   (target ?? root).focus();
 }
 
+// A copy button: its field's text goes to the clipboard. Where the browser refuses (an address
+// that is not a secure context), the text stays selected for the keyboard's own copy.
+async function copyField(button) {
+  const field = document.getElementById(button.dataset.copy);
+  const input = field?.matches('input, textarea') ? field : field?.querySelector('input, textarea');
+  if (!input) return;
+  input.focus();
+  input.select();
+  try {
+    await navigator.clipboard.writeText(input.value);
+  } catch {
+    return;
+  }
+  const caption = button.textContent;
+  button.textContent = 'Copied';
+  setTimeout(() => { button.textContent = caption; }, 1500);
+}
+
+// A read-only text meant to be copied is selected whole as it gets the focus.
+document.addEventListener('focusin', (e) => {
+  if (e.target.matches?.('.q-copy-text')) e.target.select();
+});
+
 document.addEventListener('click', async (e) => {
   if (e.target.closest('.q-skip')) return skipToContent(e);
   if (closed) return;
   if (e.target.closest('.q-menubar')) return menuClick(e);
   closeMenus();
+  const copier = e.target.closest('[data-copy]');
+  if (copier) return copyField(copier);
   const el = controlOf(e.target);
   if (!el || el.getAttribute('aria-disabled') === 'true') return;
   const part = e.target.closest('[data-row], [data-page], [data-button], [data-tab], [data-node], .q-date-button');

@@ -266,6 +266,23 @@ async function changePassword(page, user) {
   await page.locator('#Planner1').waitFor();
 }
 
+// API tokens with a token just made (its text shown once), and Calendar feeds with addresses.
+async function accountPages(page, user) {
+  await fromMenu(page, 'File', 'API tokens…');
+  await page.locator('#edtTokenName').fill(`crawler ${user.name}`);
+  await page.locator('#btnCreateToken').click();
+  await page.locator('#memFreshToken').waitFor();
+  await look(page, user.name, 'api tokens');
+  await page.locator('#btnTokensClose').click();
+  await page.locator('#Planner1').waitFor();
+  await fromMenu(page, 'File', 'Calendar feeds…');
+  await page.locator('#btnCreateFeedToken').click();
+  await page.locator('#memFeedMine').waitFor();
+  await look(page, user.name, 'calendar feeds');
+  await page.locator('#btnFeedsClose').click();
+  await page.locator('#Planner1').waitFor();
+}
+
 async function reports(page, user) {
   await fromMenu(page, 'View', 'Booking Reports');
   await page.locator('#rgReport').waitFor();
@@ -350,6 +367,7 @@ async function walk(user) {
   await editor(page, user);
   await search(page, user);
   await changePassword(page, user);
+  await accountPages(page, user);
   await reports(page, user);
   await dataPages(page, user);
   await configuration(page, user);

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "pages/account/api_tokens_page.h"
+#include "pages/account/calendar_feeds_page.h"
 #include "pages/admin/categories_page.h"
 #include "pages/admin/contacts_page.h"
 #include "pages/admin/raag_page.h"
@@ -37,6 +39,8 @@ session::TIWUserSession& userOf(const web::Page& page) {
 // The history names of the pages. The data pages' names follow DataPage's order.
 constexpr const char* kSchedulePlace = "schedule";
 constexpr const char* kPasswordPlace = "password";
+constexpr const char* kTokensPlace = "tokens";
+constexpr const char* kFeedsPlace = "feeds";
 constexpr const char* kReportsPlace = "reports";
 constexpr const char* kOptionsPlace = "options";
 constexpr const char* kEditorPlace = "editor";
@@ -58,6 +62,10 @@ void showSchedule(web::Session& session) { placed(session.show<TfrmMain>(), kSch
 void showLogin(web::Session& session) { session.show<TfrmLogin>(); }
 
 void showChangePassword(web::Session& session) { placed(session.show<TfrmChangePassword>(), kPasswordPlace); }
+
+void showApiTokens(web::Session& session) { placed(session.show<TfrmApiTokens>(), kTokensPlace); }
+
+void showCalendarFeeds(web::Session& session) { placed(session.show<TfrmCalendarFeeds>(), kFeedsPlace); }
 
 void showReports(web::Session& session, std::string resource) {
   placed(session.show<TfrmReports>(std::move(resource)), kReportsPlace);
@@ -123,6 +131,10 @@ void returnTo(web::Page& from, const std::string& place) {
     showSchedule(session);
   } else if (place == kPasswordPlace) {
     showChangePassword(session);
+  } else if (place == kTokensPlace) {
+    showApiTokens(session);
+  } else if (place == kFeedsPlace) {
+    showCalendarFeeds(session);
   } else if (place == kReportsPlace) {
     showReports(session);
   } else if (place == kOptionsPlace) {

@@ -31,6 +31,9 @@ struct EditorStart {
 void showSchedule(web::Session& session);
 void showLogin(web::Session& session);
 void showChangePassword(web::Session& session);
+// The user's tokens for programs, and the addresses of the user's calendar feeds.
+void showApiTokens(web::Session& session);
+void showCalendarFeeds(web::Session& session);
 // `resource`: the resource chosen when the page opens; empty chooses none.
 void showReports(web::Session& session, std::string resource = {});
 // The search page with the schedule's resource list and choice, and its date text.

@@ -96,6 +96,10 @@ class Page {
   // Called by the session once the page is made and about to be shown: the place for
   // set-up that needs the finished page (the page's create event). Exceptions propagate.
   virtual void onCreate() {}
+  // Called by the session when the browser loads the page afresh (a reload, or a return to
+  // the server's address), before the page is rendered: a page that shows a secret once
+  // forgets it here, so that it never reaches the browser a second time.
+  virtual void onReload() {}
 
   // Framework use: the controls' markup, a browser event, value taking and change lists.
   TrustedHtml renderBody() const;

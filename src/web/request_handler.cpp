@@ -160,6 +160,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       }
       session->touch(context_.registry->now());
       session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
+      session->setOrigin((overHttps_ ? "https://" : "http://") + request.getHost());
       {
         WorkSlot slot(*context_.work);
         document = session->renderDocument();
@@ -213,6 +214,7 @@ class RequestHandler final : public Poco::Net::HTTPRequestHandler {
       if (session->ended()) return sendJson(response, 200, {{"reload", true}});
       session->touch(context_.registry->now());
       session->setPeerAddress(clientAddressOf(request, context_.trustedProxies));
+      session->setOrigin((overHttps_ ? "https://" : "http://") + request.getHost());
       {
         WorkSlot slot(*context_.work);
         answer = session->handleEvent(std::move(*event));

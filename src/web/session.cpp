@@ -112,6 +112,7 @@ std::string Session::renderDocument() {
   if (page_ == nullptr) throw std::logic_error("the session has no page to show");
   ++serial_;
   pageReplaced_ = false;
+  page_->onReload();
   const TrustedHtml body = page_->renderBody();
   page_->clearChanges();
   nlohmann::json boot = takeOutbox();

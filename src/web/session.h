@@ -120,6 +120,12 @@ class Session {
   // empty when none is known. Set by the framework for each page and event request.
   const std::string& peerAddress() const { return peerAddress_; }
   void setPeerAddress(std::string address) { peerAddress_ = std::move(address); }
+  // The scheme and host the browser reached this server by ("https://rooms.example.org",
+  // "http://127.0.0.1:8080"), for addresses a page hands out; empty when none is known. Set
+  // by the framework for each page and event request from the Host header (already checked
+  // against the allowed hosts) and the scheme a trusted proxy forwards.
+  const std::string& origin() const { return origin_; }
+  void setOrigin(std::string origin) { origin_ = std::move(origin); }
 
   // Writes one line to the server's log. Never give it a password, a hash or a session id.
   void log(const std::string& line) const {
@@ -236,6 +242,7 @@ class Session {
   Arrival arrival_;
   std::optional<std::string> userToRemember_;
   std::string peerAddress_;
+  std::string origin_;
   std::function<void(const std::string&)> log_;
   std::unique_ptr<SessionState> state_;
   std::unique_ptr<Page> page_;

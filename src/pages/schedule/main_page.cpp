@@ -114,6 +114,10 @@ void TfrmMain::buildMenu() {
   file.add("mnuChangePassword", TranslateText("&Change Password")).onClick([this] {
     showChangePassword(session());
   });
+  file.add("mnuApiTokens", TranslateText("&API tokens\xE2\x80\xA6")).onClick([this] { showApiTokens(session()); });
+  file.add("mnuCalendarFeeds", TranslateText("Calendar &feeds\xE2\x80\xA6")).onClick([this] {
+    showCalendarFeeds(session());
+  });
   file.addSeparator();
   file.add("mnuExit", TranslateText("E&xit")).onClick([this] { endSession(TranslateText("Goodbye!")); });
 

@@ -43,12 +43,19 @@ Button& Button::setConfirmation(std::string question) {
   return *this;
 }
 
+Button& Button::setCopySource(const Control& field) {
+  copySource_ = field.name();
+  changed();
+  return *this;
+}
+
 void Button::renderVisible(Html& html) const {
   html.open("button").attr("type", "button");
   writeCommonAttributes(html, default_ ? "q-button q-primary" : "q-button");
   if (default_) html.attr("data-default", "true");
   if (cancel_) html.attr("data-cancel", "true");
   if (!confirmation_.empty()) html.attr("data-confirm", confirmation_);
+  if (!copySource_.empty()) html.attr("data-copy", copySource_);
   html.flag("disabled", !enabled());
   html.text(caption_).close();
 }

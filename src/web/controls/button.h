@@ -24,12 +24,16 @@ class Button final : public BasicControl<Button> {
   Button& setCancel(bool isCancel);
   // When not empty, the browser asks this OK/Cancel question first and posts only on OK.
   Button& setConfirmation(std::string question);
+  // Makes the button copy the text of `field` (a text field) to the clipboard in the browser,
+  // without posting an event.
+  Button& setCopySource(const Control& field);
   Button& onClick(std::function<void()> handler) { return on("click", std::move(handler)); }
 
  private:
   void renderVisible(Html& html) const override;
   std::string caption_;
   std::string confirmation_;
+  std::string copySource_;
   bool default_ = false;
   bool cancel_ = false;
 };
