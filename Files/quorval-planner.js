@@ -169,7 +169,8 @@ function giveHint(planner, item) {
     planner.ownersRead = planner.dataset.owners;
     planner.owners = JSON.parse(planner.dataset.owners ?? '[]');
   }
-  const owner = planner.owners[item.dataset.o];
+  // A grid of items without owners (no booking system behind it) carries no list.
+  const owner = planner.owners?.[item.dataset.o];
   item.title = [item.dataset.cap, item.dataset.when, owner !== undefined && `${planner.dataset.ownerCap} ${owner}`]
     .filter(Boolean).join('\n');
   // A group, so that the hint is also the name a screen reader says for the chosen item.
