@@ -54,6 +54,9 @@ test('a day of bookings: read, move, a refused move, views by keyboard, dates, e
   const target = await cellPoint(page, 0, 8);
   await drag(page, { x: grab.x + grab.width / 2, y: grab.y + 8 }, { x: target.x, y: target.y - 6 });
   await until(() => startOf('Board meeting') === '11:00');
+  // The stored move is answered with the item drawn anew: measure it once the new one is in.
+  await page.waitForFunction(() => document.querySelector('#Planner1 .q-pi[data-cap="Board meeting"]')
+    ?.style.getPropertyValue('--b') === '8');
 
   // Onto the lunch talk: refused with the conflict, and the booking stays where it was.
   const moved = await board.boundingBox();
