@@ -51,7 +51,12 @@ async function schedule(viewport, view = 'N', colorScheme = 'light') {
   await page.clock.install({ time: NOW });
   await page.goto(server.url);
   await logIn(page, 'Administrator', 'tulip');
-  if (view !== 'N') {
+  if (view === 'Week at a Glance') {
+    // Its shortcut: the layout is what is tested here, and the View menu's entry has been
+    // seen not to settle for a click on the phone's screen now and then.
+    await page.keyboard.press('Alt+w');
+    await page.locator('#Planner1[data-cols="7"]').waitFor();
+  } else if (view !== 'N') {
     await fromMenu(page, 'View', view);
     await page.locator('#Planner1 .q-ph-group, #Planner1 .q-ph[data-col="6"]').first().waitFor();
   }
